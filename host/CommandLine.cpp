@@ -1,0 +1,127 @@
+#include "host/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+
+namespace hoplahost {
+
+namespace {
+
+bool parseCount(const std::string& text, long long min, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min) return false;
+    out = v;
+    return true;
+}
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    const char* help;
+    // Applies the value; returns false when it is not acceptable.
+    std::function<bool(HostOptions&, const std::string&)> apply;
+};
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table = {
+        {"--headless", false, "offscreen rendering and silent audio, as fast as possible",
+         [](HostOptions& o, const std::string&) { return o.headless = true; }},
+        {"--frames", true, "N: stop after N frames",
+         [](HostOptions& o, const std::string& v) { return parseCount(v, 1, o.frames); }},
+        {"--seed", true, "S: seed of the random engine (0..4294967295)",
+         [](HostOptions& o, const std::string& v) {
+             long long s = 0;
+             if (!parseCount(v, 0, s) || s > 0xFFFFFFFFll) return false;
+             o.seed = static_cast<uint32_t>(s);
+             return true;
+         }},
+        {"--data-dir", true, "DIR: where the record store and other written files go",
+         [](HostOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+        {"--res-dir", true, "DIR: the content root",
+         [](HostOptions& o, const std::string& v) { return !(o.resDir = v).empty(); }},
+        {"--screenshot", true, "FILE: the last frame as PNG",
+         [](HostOptions& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
+        {"--screenshot-every", true, "K: frames K, 2K, ... as PNG into --screenshot-dir",
+         [](HostOptions& o, const std::string& v) { return parseCount(v, 1, o.screenshotEvery); }},
+        {"--screenshot-dir", true, "DIR: where --screenshot-every writes",
+         [](HostOptions& o, const std::string& v) { return !(o.screenshotDir = v).empty(); }},
+        {"--report", true, "FILE: a JSON run report written at exit",
+         [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
+        {"--input", true, "FILE: scripted input, one event per line",
+         [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
+    };
+    return table;
+}
+
+} // namespace
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            r.help = true;
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : optionTable())
+            if (arg == s.name) spec = &s;
+        if (!spec) {
+            r.error = "hopla: unknown option '" + args[i] + "' (see --help)";
+            return r;
+        }
+        if (spec->takesValue && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                r.error = "hopla: option " + arg + " needs a value";
+                return r;
+            }
+            value = args[++i];
+        } else if (!spec->takesValue && inlineValue) {
+            r.error = "hopla: option " + arg + " takes no value";
+            return r;
+        }
+        if (!spec->apply(r.options, value)) {
+            r.error = "hopla: bad value '" + value + "' for " + arg;
+            return r;
+        }
+    }
+    if (r.options.screenshotEvery > 0 && r.options.screenshotDir.empty()) {
+        r.error = "hopla: --screenshot-every needs --screenshot-dir";
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+std::string usageText() {
+    std::string s = "usage: hopla [options]\n";
+    for (const OptionSpec& spec : optionTable()) {
+        s += "  ";
+        s += spec.name;
+        s += spec.takesValue ? " " : "";
+        s += "  ";
+        s += spec.help;
+        s += "\n";
+    }
+    return s;
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg) return std::string(xdg) + "/hopla";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/hopla";
+}
+
+} // namespace hoplahost

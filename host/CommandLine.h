@@ -1,0 +1,44 @@
+#pragma once
+// CommandLine: the options of the hopla program. The option names are an interface that
+// scripts and tests rely on: add options, never rename one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hoplahost {
+
+struct HostOptions {
+    bool headless = false;
+    /** Stop after this many frames; 0 runs until the game ends. */
+    long long frames = 0;
+    /** Set by --seed; otherwise 1 in headless runs and the clock in a window. */
+    std::optional<uint32_t> seed;
+    std::string dataDir;
+    std::string resDir;
+    std::string screenshot;
+    long long screenshotEvery = 0;
+    std::string screenshotDir;
+    std::string report;
+    std::string input;
+};
+
+struct ParseResult {
+    bool ok = false;
+    /** One line for stderr when ok is false. */
+    std::string error;
+    bool help = false;
+    HostOptions options;
+};
+
+/** Parses argv (argv[0] is skipped). "--opt value" and "--opt=value" are both accepted. */
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+/** The usage text printed by --help. */
+std::string usageText();
+
+/** The default data directory: $XDG_DATA_HOME/hopla, else $HOME/.local/share/hopla. */
+std::string defaultDataDir();
+
+} // namespace hoplahost
