@@ -236,7 +236,11 @@ bool FileUtils::loadDataFromFile(const std::string& filename, Data& out, std::st
         path = lookUpLocked(filename);
         hook = _readHook;
     }
-    if (path.empty()) return failed("no such file");
+    if (path.empty()) {
+        std::error_code ec;
+        if (isAbsolutePath(filename) && fs::exists(filename, ec)) return failed("not a regular file");
+        return failed("no such file");
+    }
 
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return failed("cannot open: " + errnoText(errno));
