@@ -80,7 +80,7 @@ PlistNode PlistNode::makeData(std::vector<uint8_t> bytes) {
 
 bool PlistNode::makeDate(std::string_view s, PlistNode& out) {
     // The forms other writers produce: the full "YYYY-MM-DDTHH:MM:SSZ", and its prefixes
-    // down to "YYYYZ", with the missing fields at their smallest.
+    // down to "YYYY-MM-DDZ", with the missing time fields at 0.
     if (s.empty() || s.back() != 'Z') return false;
     s.remove_suffix(1);
     int field[6] = {0, 1, 1, 0, 0, 0};
@@ -88,7 +88,7 @@ bool PlistNode::makeDate(std::string_view s, PlistNode& out) {
     std::size_t pos = 0;
     for (int f = 0; f < 6; ++f) {
         if (pos == s.size()) {
-            if (f == 0) return false;
+            if (f < 3) return false;
             break;
         }
         if (f > 0) {

@@ -33,8 +33,9 @@ public:
     static PlistNode makeReal(double v);
     static PlistNode makeBoolean(bool v);
     static PlistNode makeData(std::vector<uint8_t> bytes);
-    /** A date from its text; false (and out untouched) when the text is not a valid date in
-     *  one of the forms "YYYY", "YYYY-MM", ... up to "YYYY-MM-DDTHH:MM:SS", each followed by "Z". */
+    /** A date from its text; false (and out untouched) when the text is not a valid UTC date
+     *  in one of the forms "YYYY-MM-DD", "YYYY-MM-DDTHH", "YYYY-MM-DDTHH:MM" or
+     *  "YYYY-MM-DDTHH:MM:SS", each followed by "Z" (years 0001 to 9999, seconds up to 59). */
     static bool makeDate(std::string_view text, PlistNode& out);
 
     Kind getKind() const { return _kind; }

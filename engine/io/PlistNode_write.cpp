@@ -148,12 +148,12 @@ public:
 private:
     void indent(int depth) { _out.append(static_cast<std::size_t>(std::max(0, depth)), '\t'); }
 
-    /** Base64 in lines at the element's own indent, each at most 76 columns wide counting
-     *  one column per tab. */
+    /** Base64 in lines at the element's own indent, each at most 76 columns wide with a tab
+     *  counted as 8, as Python's plistlib wraps them. */
     void writeData(const std::vector<uint8_t>& bytes, int depth) {
         _out += "<data>\n";
         const std::string text = base64Encode(bytes);
-        const std::size_t width = static_cast<std::size_t>(std::max(16, 76 - depth)) / 4 * 4;
+        const std::size_t width = static_cast<std::size_t>(std::max(16, 76 - 8 * depth)) / 4 * 4;
         for (std::size_t at = 0; at < text.size(); at += width) {
             indent(depth);
             _out.append(text, at, width);
