@@ -26,7 +26,9 @@ namespace {
 std::mutex g_reporterMutex;
 UserDefault::Reporter g_reporter;
 
-void report(const std::string& line) {
+void report(std::string line) {
+    for (char& c : line) // one line, whatever a path or an SQLite message holds
+        if (c == '\n' || c == '\r') c = ' ';
     UserDefault::Reporter r;
     {
         std::lock_guard<std::mutex> lock(g_reporterMutex);
@@ -255,12 +257,9 @@ bool UserDefault::openDatabase(const std::string& path, int& code, std::string& 
     // Another instance of the game holding the store briefly should not look like damage.
     sqlite3_busy_timeout(_db, 2000);
 
-    int rc = execSql(_db, "PRAGMA journal_mode=WAL", why);
-    // FULL syncs the log on every commit, so a power loss can lose only the newest write
-    // (NORMAL would lose everything since the last checkpoint).
-    if (rc == SQLITE_OK) rc = execSql(_db, "PRAGMA synchronous=FULL", why);
-    if (rc != SQLITE_OK) return failed(rc);
-
+    // Everything is checked before anything is changed: a store that gets moved aside stays
+    // exactly as it was found.
+    int rc = SQLITE_OK;
     if (!path.empty()) {
         sqlite3_stmt* check = nullptr;
         rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
@@ -273,14 +272,37 @@ bool UserDefault::openDatabase(const std::string& path, int& code, std::string& 
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return failed(rc);
         if (verdict != "ok") {
-            why = "integrity check: " + verdict.substr(0, 120);
+            // The verdict lists problems one per line; the report is one line.
+            verdict = verdict.substr(0, 120);
+            for (char& c : verdict)
+                if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+            why = "integrity check: " + verdict;
             return failed(SQLITE_CORRUPT);
         }
     }
+    // A table "kv" of another layout is some other program's database.
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(_db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'kv'", -1, &probe, nullptr);
+    bool hasTable = false;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(probe)) == SQLITE_ROW) hasTable = sqlite3_column_int(probe, 0) > 0;
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW) return failed(rc);
+    if (hasTable) {
+        probe = nullptr;
+        rc = sqlite3_prepare_v2(_db, "SELECT key, kind, value FROM kv LIMIT 0", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) {
+            why = std::string("unexpected layout: ") + sqlite3_errmsg(_db);
+            return failed(SQLITE_SCHEMA);
+        }
+    }
 
-    rc = execSql(_db, kCreateSql, why);
+    rc = execSql(_db, "PRAGMA journal_mode=WAL", why);
+    // FULL syncs the log on every commit, so a power loss can lose only the newest write
+    // (NORMAL would lose everything since the last checkpoint).
+    if (rc == SQLITE_OK) rc = execSql(_db, "PRAGMA synchronous=FULL", why);
+    if (rc == SQLITE_OK) rc = execSql(_db, kCreateSql, why);
     if (rc != SQLITE_OK) return failed(rc);
-    // A table "kv" of another layout fails here and counts as a foreign (damaged) store.
     rc = sqlite3_prepare_v2(_db, "SELECT kind, value FROM kv WHERE key = ?1", -1, &_select, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)", -1,
@@ -332,6 +354,8 @@ bool UserDefault::lookUp(const std::string& key, Stored& out) const {
             break;
         }
         default:
+            // SQLite keeps a NaN as NULL; a real kind with no value can only be one.
+            out.real = std::numeric_limits<double>::quiet_NaN();
             break;
         }
     }
