@@ -53,8 +53,8 @@ bool writeAll(int fd, const uint8_t* p, std::size_t n) {
 
 /** Makes a finished rename survive a power loss: the directory entry is flushed too. */
 void syncDirectoryOf(const std::string& path) {
-    std::string dir = fs::path(path).parent_path().string();
-    if (dir.empty()) dir = ".";
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);

@@ -28,7 +28,7 @@ bool FileUtils::loadValueMapFromFile(const std::string& filename, ValueMap& out,
     PlistNode tree;
     if (!loadPlistFromFile(filename, tree, error)) return false;
     if (!tree.isDict()) return failWith(error, std::string("the root is ") + rootName(tree) + ", not a dict");
-    Value v = tree.toValue();
+    Value v = tree.takeValue();
     out = std::move(*v.getMap());
     return true;
 }
@@ -40,7 +40,7 @@ bool FileUtils::loadValueVectorFromFile(const std::string& filename, ValueVector
     if (!loadPlistFromFile(filename, tree, error)) return false;
     if (!tree.isArray())
         return failWith(error, std::string("the root is ") + rootName(tree) + ", not an array");
-    Value v = tree.toValue();
+    Value v = tree.takeValue();
     out = std::move(*v.getVector());
     return true;
 }
@@ -60,7 +60,7 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
 ValueMap FileUtils::getValueMapFromData(const void* bytes, std::size_t size) const {
     PlistNode tree;
     if (!PlistNode::parse(bytes, size, tree, nullptr) || !tree.isDict()) return ValueMap();
-    Value v = tree.toValue();
+    Value v = tree.takeValue();
     return std::move(*v.getMap());
 }
 

@@ -103,7 +103,7 @@ bool PlistNode::makeDate(std::string_view s, PlistNode& out) {
     const int year = field[0], month = field[1], day = field[2];
     if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
     if (field[3] > 23 || field[4] > 59 || field[5] > 59) return false;
-    char buf[32];
+    char buf[80]; // room for any int, though the fields are checked already
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day, field[3], field[4],
                   field[5]);
     out = PlistNode();
@@ -192,6 +192,34 @@ Value PlistNode::toValue() const {
         return Value(base64Encode(_bytes));
     }
     return Value();
+}
+
+Value PlistNode::takeValue() {
+    Value out;
+    switch (_kind) {
+    case Kind::DICT: {
+        ValueMap map;
+        for (std::size_t i = 0; i < _items.size(); ++i) {
+            Value item = _items[i].takeValue();
+            // A hint at the end: keys mostly come sorted, or nearly so.
+            map.insert_or_assign(map.end(), std::move(_keys[i]), std::move(item));
+        }
+        out = Value(std::move(map));
+        break;
+    }
+    case Kind::ARRAY: {
+        ValueVector vec;
+        vec.reserve(_items.size());
+        for (PlistNode& item : _items) vec.push_back(item.takeValue());
+        out = Value(std::move(vec));
+        break;
+    }
+    case Kind::STRING:
+    case Kind::DATE: out = Value(std::move(_text)); break;
+    default: out = toValue(); break;
+    }
+    *this = PlistNode();
+    return out;
 }
 
 PlistNode PlistNode::fromValue(const Value& v) {

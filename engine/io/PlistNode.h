@@ -83,6 +83,8 @@ public:
      *  BOOLEAN; data -> STRING holding canonical Base64 of the bytes; date -> STRING holding
      *  the normalised date text. */
     Value toValue() const;
+    /** toValue() that moves the strings out instead of copying them; the tree is left empty. */
+    Value takeValue();
     /** The tree of a Value: BOOLEAN -> boolean, INTEGER -> integer, FLOAT -> real (the
      *  shortest decimal of the float, so 0.1f is written as 0.1), DOUBLE -> real, STRING ->
      *  string, VECTOR -> array, MAP -> dict. NONE and POINTER values have no plist form: dict

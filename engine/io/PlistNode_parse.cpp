@@ -258,17 +258,29 @@ private:
                 pendingKey = child;
                 continue;
             }
-            if (!pendingKey) return fail(child, "<" + clip(child->Name()) + "> in a <dict> without a <key>");
+            if (!pendingKey)
+                return fail(child,
+                            std::string("a value in a <dict> without a <key>: <") + child->Name() + ">");
             PlistNode value;
             if (!build(child, depth + 1, value)) return false;
             pendingKey = nullptr;
             // Duplicate keys: the last value wins, in the place of the first key (what
-            // Python's plistlib does too).
-            auto [it, inserted] = index.try_emplace(key, out.size());
-            if (inserted)
+            // Python's plistlib does too). Small dicts, the common case, are searched in
+            // place; larger ones get an index.
+            std::size_t existing = out.size();
+            if (out.size() < kIndexFrom) {
+                for (std::size_t i = 0; i < out.size() && existing == out.size(); ++i)
+                    if (out.keyAt(i) == key) existing = i;
+            } else {
+                if (index.empty())
+                    for (std::size_t i = 0; i < out.size(); ++i) index.emplace(out.keyAt(i), i);
+                auto [it, inserted] = index.try_emplace(key, out.size());
+                if (!inserted) existing = it->second;
+            }
+            if (existing == out.size())
                 out.appendEntry(std::move(key), std::move(value));
             else
-                out.itemAt(it->second) = std::move(value);
+                out.itemAt(existing) = std::move(value);
             key = std::string();
         }
         if (pendingKey) return fail(pendingKey, "key \"" + clip(key) + "\" has no value");
@@ -317,6 +329,9 @@ private:
         auto res = std::from_chars(s.data(), s.data() + s.size(), out);
         return res.ec == std::errc() && res.ptr == s.data() + s.size();
     }
+
+    /** Dicts with this many entries or more look up duplicate keys through a hash index. */
+    static constexpr std::size_t kIndexFrom = 16;
 
     std::string& _error;
 };

@@ -284,7 +284,8 @@ bool UserDefault::openDatabase(const std::string& path, int& code, std::string& 
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(_db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'kv'", -1, &probe, nullptr);
     bool hasTable = false;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(probe)) == SQLITE_ROW) hasTable = sqlite3_column_int(probe, 0) > 0;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(probe)) == SQLITE_ROW)
+        hasTable = sqlite3_column_int(probe, 0) > 0;
     sqlite3_finalize(probe);
     if (rc != SQLITE_ROW) return failed(rc);
     if (hasTable) {

@@ -6,10 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string_view>
 
 namespace hoplares {
@@ -18,18 +20,16 @@ namespace {
 
 const char* const kUsage = "usage: hopla-res dump FILE";
 
-/** The options every command may read. */
+/** The options every command may read: the operands, and the values of the options given
+ *  (by option name, without the leading "--"). */
 struct ResToolOptions {
     std::vector<std::string> operands;
+    std::map<std::string, std::string> values;
 };
 
-/** An option that takes a value: "--name VALUE" or "--name=VALUE". */
-struct ValueOption {
-    const char* name;
-    std::string ResToolOptions::*target;
-};
-/** None yet; the resource key and signature overrides go here. */
-const std::vector<ValueOption> kValueOptions = {};
+/** The options that take a value ("--name VALUE" or "--name=VALUE"). None yet; the resource
+ *  key and signature overrides go here. */
+const std::vector<std::string> kValueOptions = {};
 
 struct Command {
     const char* name;
@@ -55,17 +55,16 @@ bool parseOptions(const std::vector<std::string>& args, std::size_t first, ResTo
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        const ValueOption* option = nullptr;
-        for (const ValueOption& o : kValueOptions)
-            if (name == o.name) option = &o;
-        if (!option) {
+        const bool known = a.rfind("--", 0) == 0 && std::find(kValueOptions.begin(), kValueOptions.end(),
+                                                              name.substr(2)) != kValueOptions.end();
+        if (!known) {
             error = "unknown option '" + name + "'";
             return false;
         }
         if (eq != std::string::npos) {
-            opts.*(option->target) = a.substr(eq + 1);
+            opts.values[name.substr(2)] = a.substr(eq + 1);
         } else if (i + 1 < args.size()) {
-            opts.*(option->target) = args[++i];
+            opts.values[name.substr(2)] = args[++i];
         } else {
             error = "option '" + name + "' needs a value";
             return false;

@@ -60,6 +60,9 @@ void makeBigStore(const std::string& path) {
     sqlite3_close(db);
 }
 
+/** "k<n>"; built with append, which g++ 12 at -O3 does not misreport as overlapping. */
+std::string keyName(long long n) { return std::string("k").append(std::to_string(n)); }
+
 } // namespace
 
 TEST(UserDefault, ValuesSurviveClosingAndReopening) {
@@ -369,7 +372,7 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
             if (!s || s->isInMemory()) _exit(3);
             (void)!write(ready[1], "r", 1);
             for (long long step = start;; ++step) {
-                const std::string key = "k" + std::to_string(step % kKeys);
+                const std::string key = keyName(step % kKeys);
                 const bool asText = (step / kKeys) % 2 == 1;
                 const bool ok = asText ? s->setStringForKey(key, std::to_string(step))
                                        : s->setIntegerForKey(key, static_cast<int>(step));
@@ -394,7 +397,7 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
         std::vector<long long> value(kKeys, 0);
         std::vector<bool> isText(kKeys, false);
         for (int k = 0; k < kKeys; ++k) {
-            const std::string key = "k" + std::to_string(k);
+            const std::string key = keyName(k);
             const std::string text = s->getStringForKey(key, "");
             value[k] = text.empty() ? 0 : std::stoll(text);
             isText[k] = !s->getDataForKey(key).isNull(); // only a string reads as data
