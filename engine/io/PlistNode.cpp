@@ -210,13 +210,18 @@ Value PlistNode::takeValue() {
     case Kind::ARRAY: {
         ValueVector vec;
         vec.reserve(_items.size());
-        for (PlistNode& item : _items) vec.push_back(item.takeValue());
+        for (PlistNode& item : _items)
+            vec.push_back(item.takeValue());
         out = Value(std::move(vec));
         break;
     }
     case Kind::STRING:
-    case Kind::DATE: out = Value(std::move(_text)); break;
-    default: out = toValue(); break;
+    case Kind::DATE:
+        out = Value(std::move(_text));
+        break;
+    default:
+        out = toValue();
+        break;
     }
     *this = PlistNode();
     return out;

@@ -78,8 +78,8 @@ public:
                 error = "entity declarations are not allowed";
                 return false;
             } else if (startsWith(p, _end, "<!DOCTYPE")) {
-                if (!checkDoctype(p, error)) return false;
-                p += 9;
+                p = checkDoctype(p, error);
+                if (!p) return false;
             } else if (startsWith(p, _end, "<string>")) {
                 p = escapeBlank(p + 8, "</string>");
             } else if (startsWith(p, _end, "<key>")) {
@@ -102,8 +102,9 @@ private:
     }
 
     /** A DOCTYPE naming an external DTD (the Apple header) is fine; one with an internal
-     *  subset "[...]" is where entities are declared. */
-    bool checkDoctype(const char* p, std::string& error) const {
+     *  subset "[...]" is where entities are declared. Returns where the DOCTYPE ends (so an
+     *  unclosed one is scanned once, not once per occurrence), or null when it is refused. */
+    const char* checkDoctype(const char* p, std::string& error) const {
         char quote = 0;
         for (const char* q = p + 9; q < _end; ++q) {
             if (quote) {
@@ -112,12 +113,12 @@ private:
                 quote = *q;
             } else if (*q == '[') {
                 error = "a DOCTYPE with an internal subset (entity declarations) is not allowed";
-                return false;
+                return nullptr;
             } else if (*q == '>') {
-                return true;
+                return q + 1;
             }
         }
-        return true;
+        return _end;
     }
 
     const char* escapeBlank(const char* content, std::string_view closer) {
@@ -273,7 +274,8 @@ private:
                     if (out.keyAt(i) == key) existing = i;
             } else {
                 if (index.empty())
-                    for (std::size_t i = 0; i < out.size(); ++i) index.emplace(out.keyAt(i), i);
+                    for (std::size_t i = 0; i < out.size(); ++i)
+                        index.emplace(out.keyAt(i), i);
                 auto [it, inserted] = index.try_emplace(key, out.size());
                 if (!inserted) existing = it->second;
             }

@@ -32,6 +32,14 @@ PlistNode parseOrFail(const std::string& text) {
     return n;
 }
 
+std::string repeated(const std::string& s, int times) {
+    std::string out;
+    out.reserve(s.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
 std::string nested(int depth) {
     std::string s;
     for (int i = 0; i < depth; ++i)
@@ -262,6 +270,9 @@ TEST(PlistNode, HostileAndDamagedDocumentsAreRefused) {
                             "<plist><dict><key>k</key><string>&x;</string></dict></plist>"},
         {"entity declaration outside a DOCTYPE", "<!ENTITY a \"b\">" + wrap("<dict/>")},
         {"NUL byte", wrap(std::string("<dict><key>a\0b</key><true/></dict>", 35))},
+        {"many unclosed DOCTYPEs", repeated("<!DOCTYPE \"", 200000)},
+        {"many unclosed comments", wrap("<array>") + repeated("<!--", 200000)},
+        {"many blank strings", wrap("<array>" + repeated("<string>  \n", 200000))},
         {"nested one level too deep", wrap(nested(PlistNode::kMaxDepth + 1))},
         {"nested very deep", wrap(nested(100000))},
         {"integer text", wrap("<array><integer>abc</integer></array>")},

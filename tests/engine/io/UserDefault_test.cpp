@@ -61,7 +61,9 @@ void makeBigStore(const std::string& path) {
 }
 
 /** "k<n>"; built with append, which g++ 12 at -O3 does not misreport as overlapping. */
-std::string keyName(long long n) { return std::string("k").append(std::to_string(n)); }
+std::string keyName(long long n) {
+    return std::string("k").append(std::to_string(n));
+}
 
 } // namespace
 
