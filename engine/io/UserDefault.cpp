@@ -44,7 +44,7 @@ void report(std::string line) {
 enum class Failure {
     DAMAGED,    // not a database, failed the check, foreign layout: move aside
     UNOPENABLE, // SQLite cannot open the file at all: move aside
-    TRANSIENT,  // busy, locked, disk full, out of memory, I/O: leave the file alone
+    TRANSIENT,  // busy, locked, read-only, disk full, out of memory, I/O: leave the file alone
 };
 
 Failure classify(int code) {
@@ -56,9 +56,10 @@ Failure classify(int code) {
         return Failure::DAMAGED;
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_READONLY:
     case SQLITE_AUTH:
         return Failure::UNOPENABLE;
+    // SQLITE_READONLY falls through to TRANSIENT: a read-only store is readable and
+    // healthy, and replacing it would hide the record.
     default:
         return Failure::TRANSIENT;
     }

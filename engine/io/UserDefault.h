@@ -52,8 +52,8 @@ public:
      *  check, has a foreign layout or cannot be opened is renamed to
      *  "<path>.corrupt-<UTC time>" (kept, with its -wal and -shm companions), a fresh store
      *  is started and the reporter gets one line. When even that fails (or the file is only
-     *  busy or the disk is full), the store lives in memory for this session, the file is
-     *  left alone and the reporter says so. Null only when the allocation failed. */
+     *  busy, read-only or the disk is full), the store lives in memory for this session, the
+     *  file is left alone and the reporter says so. Null only when the allocation failed. */
     static std::unique_ptr<UserDefault> createAtPath(const std::string& path);
 
     /** Installs where store replacement messages go; null restores the default, one line on

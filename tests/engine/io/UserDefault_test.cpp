@@ -341,6 +341,16 @@ TEST(UserDefault, SharedInstanceLivesInTheWritableDirectory) {
     EXPECT_TRUE(UserDefault::getInstance()->isInMemory());
     EXPECT_EQ(reports.lines.size(), 1u);
 
+    // A writable directory that cannot be made: memory again, one more line.
+    UserDefault::destroyInstance();
+    testsupport::writeFile(dir.file("plain-file"), "x");
+    vexa::FileUtils::getInstance()->setWritablePath(dir.file("plain-file") + "/sub");
+    ASSERT_TRUE(UserDefault::getInstance());
+    EXPECT_TRUE(UserDefault::getInstance()->isInMemory());
+    EXPECT_TRUE(UserDefault::getInstance()->setIntegerForKey("still", 1)); // the game keeps running
+    EXPECT_EQ(reports.lines.size(), 2u);
+    EXPECT_EQ(testsupport::readFile(dir.file("plain-file")), "x");
+
     UserDefault::setInstance(UserDefault::createInMemory());
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("record", "none"), "none");
     UserDefault::destroyInstance();
