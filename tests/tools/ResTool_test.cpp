@@ -178,7 +178,14 @@ TEST(ResToolDump, FailuresPrintOneLineAndNothingOnStdout) {
 
 TEST(ResToolDump, BadUsageExitsWithStatus2) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"dumpp", "x"}, {"dump"}, {"dump", "a", "b"}, {"dump", "--bogus", "x"}, {"dump", "x", "--key=k"},
+        {},
+        {"dumpp", "x"},
+        {"dump"},
+        {"dump", "a", "b"},
+        {"dump", "--bogus", "x"},
+        {"dump", "x", "--key=k"},
+        {"--sign", "s", "dump", "x"},
+        {"-v"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));

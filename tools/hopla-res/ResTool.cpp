@@ -200,21 +200,24 @@ bool plistToJson(const vexa::PlistNode& node, std::string& out, std::string& err
 }
 
 int runResTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() < 2) {
+    // Options may stand anywhere after the program name; the first operand is the command.
+    ResToolOptions opts;
+    std::string error;
+    if (!parseOptions(args, 1, opts, error)) {
+        err << "hopla-res: " << error << " (" << kUsage << ")\n";
+        return 2;
+    }
+    if (opts.operands.empty()) {
         err << kUsage << "\n";
         return 2;
     }
+    const std::string name = opts.operands.front();
+    opts.operands.erase(opts.operands.begin());
     const Command* command = nullptr;
     for (const Command& c : commands())
-        if (args[1] == c.name) command = &c;
+        if (name == c.name) command = &c;
     if (!command) {
-        err << "hopla-res: unknown command '" << args[1] << "' (" << kUsage << ")\n";
-        return 2;
-    }
-    ResToolOptions opts;
-    std::string error;
-    if (!parseOptions(args, 2, opts, error)) {
-        err << "hopla-res: " << error << " (usage: " << command->usage << ")\n";
+        err << "hopla-res: unknown command '" << name << "' (" << kUsage << ")\n";
         return 2;
     }
     if (opts.operands.size() != command->operandCount) {
