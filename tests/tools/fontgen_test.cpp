@@ -81,8 +81,8 @@ TEST(FontConfig, MistakesNameTheFileAndLine) {
         {"face F.ttf\noutline 3\nascii\n", "font.txt:2:"},
         {"face F.ttf\nrange U+0050 U+0040\n", "font.txt:2:"},
         {"face F.ttf\nchars \xc3\n", "font.txt:2:"},
-        {"ascii\n", "font.txt:0: no face"},
-        {"face F.ttf\n", "font.txt:0: no glyphs"},
+        {"ascii\n", "font.txt: no face"},
+        {"face F.ttf\n", "font.txt: no glyphs"},
     };
     for (const auto& c : cases) {
         FontConfig cfg;

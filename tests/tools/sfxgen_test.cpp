@@ -67,6 +67,7 @@ TEST(SoundRecipe, MistakesNameTheFileAndLine) {
         {"kind loop\nvoice\n", "test.txt: a loop needs a length"},
         {"tempo 120\nlength 200b\nkind loop\nvoice\n", "test.txt:2: length"},
         {"# nothing but a comment\n", "test.txt: no voice"},
+        {"kind loop\nlength 4\nvoice ring\necho 2 0.95\n", "test.txt: ring sounds until"},
     };
     for (const auto& c : cases) {
         SoundRecipe r;
@@ -74,6 +75,17 @@ TEST(SoundRecipe, MistakesNameTheFileAndLine) {
         EXPECT_FALSE(sfxgen::parseSoundRecipe(c.text, "test.txt", r, error)) << c.text;
         EXPECT_EQ(error.rfind(c.start, 0), 0u) << c.text << " -> " << error;
     }
+}
+
+TEST(SoundRecipe, RefusesVoicesThatWouldTakeForeverToRender) {
+    std::string notes = "notes";
+    for (int i = 0; i < 4096; ++i)
+        notes += " x:0.015625";
+    SoundRecipe r;
+    std::string error;
+    EXPECT_FALSE(sfxgen::parseSoundRecipe(
+        "kind loop\ntempo 400\nlength 60\nvoice\n" + notes + "\nrepeat 256\n", "test.txt", r, error));
+    EXPECT_NE(error.find("more than 65536 notes"), std::string::npos) << error;
 }
 
 TEST(SoundRecipe, ReadsNotesBeatsAndComments) {

@@ -158,11 +158,16 @@ bool parseFontConfig(const std::string& text, const std::string& fileName, const
             return fail("unknown key '" + key + "'");
         }
     }
-    lineNo = 0;
-    if (cfg.face.empty()) return fail("no face given");
+    auto failFile = [&](const std::string& what) {
+        error = fileName + ": " + what;
+        return false;
+    };
+    if (cfg.face.empty()) return failFile("no face given");
     std::sort(cfg.glyphs.begin(), cfg.glyphs.end());
     cfg.glyphs.erase(std::unique(cfg.glyphs.begin(), cfg.glyphs.end()), cfg.glyphs.end());
-    if (cfg.glyphs.empty()) return fail("no glyphs given (ascii, space, chars or range)");
+    if (cfg.glyphs.empty()) return failFile("no glyphs given (ascii, space, chars or range)");
+    if (cfg.glyphs.size() > kMaxGlyphs)
+        return failFile("more than " + std::to_string(kMaxGlyphs) + " glyphs");
     out = cfg;
     return true;
 }

@@ -3,6 +3,7 @@
 // docs/formats.md, "Bitmap fonts"): the TrueType face and size, the glyph set, the fill colour
 // or gradient, an optional outline and drop shadow, and the spacing of the glyph page.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ struct FontConfig {
     int pageWidth = 256; // pixels; grows when a glyph is wider
     int hinting = 0;     // SDL_ttf hinting: 0 normal, 1 light, 2 mono, 3 none
 };
+
+/** Most glyphs one font may have (kerning is looked up for every pair). */
+inline constexpr size_t kMaxGlyphs = 1024;
+/** Neither side of a glyph page may exceed this many pixels. */
+inline constexpr int kMaxPageSize = 4096;
 
 /**
  * Parses a configuration; `fileName` only labels the messages ("FILE:LINE: what"). Relative

@@ -53,7 +53,7 @@ struct Pixel {
     float r = 0, g = 0, b = 0, a = 0; // straight alpha, 0..1
 };
 
-// Paints colour c with coverage `cover` over p (straight alpha "over").
+// Paints the colour (r, g, b) with opacity `alpha` over p (straight alpha "over").
 void paintOver(Pixel& p, float r, float g, float b, float alpha) {
     if (alpha <= 0.f) return;
     const float outA = alpha + p.a * (1.f - alpha);
@@ -107,11 +107,15 @@ bool renderCoverage(TTF_Font* font, char32_t cp, Mask& mask, int& originX, std::
     return true;
 }
 
+// SDL_ttf counts its users, so a generator can start and stop it without disturbing others.
 struct TtfSession {
-    bool ok = TTF_Init() == 0;
+    TtfSession() = default;
+    TtfSession(const TtfSession&) = delete;
+    TtfSession& operator=(const TtfSession&) = delete;
     ~TtfSession() {
         if (ok) TTF_Quit();
     }
+    bool ok = TTF_Init() == 0;
 };
 
 } // namespace
@@ -267,6 +271,11 @@ bool FontGenerator::generate(const FontConfig& config, std::string& error) {
     for (size_t i : order) {
         if (cells[i].empty()) continue;
         packer.insert(cells[i].width(), cells[i].height(), placed[i]);
+    }
+    if (packer.usedHeight() > kMaxPageSize || width > kMaxPageSize) {
+        error = "the glyphs do not fit on a page of " + std::to_string(kMaxPageSize) +
+                " px (smaller size or fewer glyphs)";
+        return false;
     }
     _page = Image(std::max(1, packer.usedWidth()), std::max(1, packer.usedHeight()));
     for (size_t i = 0; i < cells.size(); ++i) {

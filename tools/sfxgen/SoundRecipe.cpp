@@ -268,6 +268,20 @@ bool parseSoundRecipe(const std::string& text, const std::string& fileName, Soun
     };
     if (sound.voices.empty()) return failSound("no voice (a layer starts with the line 'voice')");
     if (sound.kind == SoundKind::LOOP && sound.length <= 0) return failSound("a loop needs a length");
+    for (const VoiceRecipe& v : sound.voices) {
+        // Bounds the work and memory of a rendering: a loop renders every voice to its very end.
+        size_t triggers = 0;
+        for (const NoteEvent& note : v.notes)
+            triggers += std::max<size_t>(1, note.hz.size());
+        if (triggers * static_cast<size_t>(v.repeat) > kMaxTriggers)
+            return failSound(v.name + " plays more than " + std::to_string(kMaxTriggers) + " notes");
+        if (voiceEnd(sound, v) > kMaxVoiceSeconds) {
+            std::ostringstream msg;
+            msg << v.name << " sounds until " << voiceEnd(sound, v) << " s; every voice must die away within "
+                << kMaxVoiceSeconds << " s (shorter echo or release)";
+            return failSound(msg.str());
+        }
+    }
     const double seconds = soundSeconds(sound);
     const double limit = sound.kind == SoundKind::EFFECT   ? kMaxEffectSeconds
                          : sound.kind == SoundKind::JINGLE ? kMaxJingleSeconds

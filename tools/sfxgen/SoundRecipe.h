@@ -4,6 +4,7 @@
 // oscillator with pitch sweep, vibrato, ADSR envelope, filters, echo and an optional note
 // sequence. All times are in seconds once parsed; the recipe is plain data owned by value.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ struct SoundRecipe {
 inline constexpr double kMaxEffectSeconds = 1.0;
 inline constexpr double kMaxJingleSeconds = 30.0;
 inline constexpr double kMaxLoopSeconds = 60.0;
+/** Every voice, echoes included, has died away this many seconds after the start. */
+inline constexpr double kMaxVoiceSeconds = 120.0;
+/** Most notes (counting each pitch of a chord and every repeat) that one voice may play. */
+inline constexpr size_t kMaxTriggers = 65536;
 
 /**
  * Parses a recipe; `fileName` labels the messages ("FILE:LINE: what"). False with one message
