@@ -42,7 +42,8 @@ void AABB::transform(const Mat4& mat) {
     Vec3 corners[8];
     getCorners(corners);
     reset();
-    for (const Vec3& c : corners) addPoint(mat.transformPoint(c));
+    for (const Vec3& c : corners)
+        addPoint(mat.transformPoint(c));
 }
 
 } // namespace vexa

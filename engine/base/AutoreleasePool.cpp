@@ -20,7 +20,8 @@ void AutoreleasePool::clear() {
     while (!_objects.empty()) {
         std::vector<Ref*> batch;
         batch.swap(_objects);
-        for (Ref* obj : batch) obj->release();
+        for (Ref* obj : batch)
+            obj->release();
     }
 }
 

@@ -10,7 +10,9 @@
 namespace vexa {
 
 std::string base64Encode(const uint8_t* data, std::size_t len);
-inline std::string base64Encode(const std::vector<uint8_t>& data) { return base64Encode(data.data(), data.size()); }
+inline std::string base64Encode(const std::vector<uint8_t>& data) {
+    return base64Encode(data.data(), data.size());
+}
 
 /** Decodes canonical Base64 text. Returns false, with out emptied, for text that is not:
  *  a length that is not a multiple of 4, a character outside the alphabet, padding other

@@ -11,8 +11,12 @@ constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}
 
 const Mat4 Mat4::IDENTITY;
 
-Mat4::Mat4() { std::memcpy(m, kIdentity, sizeof m); }
-Mat4::Mat4(const float* columnMajor16) { std::memcpy(m, columnMajor16, sizeof m); }
+Mat4::Mat4() {
+    std::memcpy(m, kIdentity, sizeof m);
+}
+Mat4::Mat4(const float* columnMajor16) {
+    std::memcpy(m, columnMajor16, sizeof m);
+}
 
 Mat4 Mat4::createTranslation(float x, float y, float z) {
     Mat4 r;
@@ -111,14 +115,17 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c) {
         for (int row = 0; row < 4; ++row) {
             float s = 0.0f;
-            for (int k = 0; k < 4; ++k) s += m[k * 4 + row] * o.m[c * 4 + k];
+            for (int k = 0; k < 4; ++k)
+                s += m[k * 4 + row] * o.m[c * 4 + k];
             r.m[c * 4 + row] = s;
         }
     }
     return r;
 }
 
-bool Mat4::operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof m) == 0; }
+bool Mat4::operator==(const Mat4& o) const {
+    return std::memcmp(m, o.m, sizeof m) == 0;
+}
 
 float Mat4::determinant() const {
     float a0 = m[0] * m[5] - m[1] * m[4];
@@ -169,7 +176,8 @@ bool Mat4::inverse() {
     inv.m[14] = -m[12] * a3 + m[13] * a1 - m[14] * a0;
     inv.m[15] = m[8] * a3 - m[9] * a1 + m[10] * a0;
     float s = 1.0f / det;
-    for (float& v : inv.m) v *= s;
+    for (float& v : inv.m)
+        v *= s;
     *this = inv;
     return true;
 }
@@ -183,7 +191,8 @@ Mat4 Mat4::getInversed() const {
 Mat4 Mat4::getTransposed() const {
     Mat4 r;
     for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) r.m[c * 4 + row] = m[row * 4 + c];
+        for (int row = 0; row < 4; ++row)
+            r.m[c * 4 + row] = m[row * 4 + c];
     return r;
 }
 

@@ -30,8 +30,14 @@ private:
 };
 
 /** Shortcuts to the shared instance. */
-inline int randomInt(int lo, int hi) { return Random::getInstance().randomInt(lo, hi); }
-inline double randomReal(double lo, double hi) { return Random::getInstance().randomReal(lo, hi); }
-inline float random01() { return Random::getInstance().random01(); }
+inline int randomInt(int lo, int hi) {
+    return Random::getInstance().randomInt(lo, hi);
+}
+inline double randomReal(double lo, double hi) {
+    return Random::getInstance().randomReal(lo, hi);
+}
+inline float random01() {
+    return Random::getInstance().random01();
+}
 
 } // namespace vexa

@@ -19,4 +19,6 @@ void CSingletonMgr::destoryAllGlobalInstance() {
     }
 }
 
-size_t CSingletonMgr::count() { return functions().size(); }
+size_t CSingletonMgr::count() {
+    return functions().size();
+}

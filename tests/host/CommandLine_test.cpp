@@ -15,8 +15,12 @@ TEST(CommandLine, AcceptsBothValueForms) {
 
 TEST(CommandLine, RejectsBadInput) {
     const std::vector<std::vector<std::string>> cases = {
-        {"hopla", "--bogus"},           {"hopla", "--frames"},          {"hopla", "--frames", "-3"},
-        {"hopla", "--frames", "12x"},   {"hopla", "--seed", "4294967296"}, {"hopla", "--headless=1"},
+        {"hopla", "--bogus"},
+        {"hopla", "--frames"},
+        {"hopla", "--frames", "-3"},
+        {"hopla", "--frames", "12x"},
+        {"hopla", "--seed", "4294967296"},
+        {"hopla", "--headless=1"},
         {"hopla", "--screenshot-every", "30"},
     };
     for (const auto& args : cases) {

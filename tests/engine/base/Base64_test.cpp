@@ -4,8 +4,13 @@
 
 TEST(Base64, Rfc4648Vectors) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, coded] : vectors) {
         std::vector<uint8_t> bytes(plain.begin(), plain.end());
@@ -17,7 +22,8 @@ TEST(Base64, Rfc4648Vectors) {
 }
 
 TEST(Base64, RejectsInvalidText) {
-    const char* bad[] = {"Zg=", "Zg", "Z===", "Zm9v!A==", "=Zm9", "Zm=v", "Zh==", "Zm9=Zm9v", "Zm 9v", "Zm9v\n"};
+    const char* bad[] = {"Zg=",  "Zg",   "Z===",     "Zm9v!A==", "=Zm9",
+                         "Zm=v", "Zh==", "Zm9=Zm9v", "Zm 9v",    "Zm9v\n"};
     for (const char* text : bad) {
         std::vector<uint8_t> out{1, 2, 3};
         EXPECT_FALSE(vexa::base64Decode(text, out)) << text;
