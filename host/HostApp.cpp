@@ -8,14 +8,17 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
 #include "engine/scene/Scene.h"
 
 #include <SDL.h>
 
 #include <cxxabi.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <typeinfo>
 
@@ -32,6 +35,46 @@ std::string sceneClassName(const vexa::Scene* scene) {
     std::free(demangled);
     if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
+}
+
+/** The content root: --res-dir, else the res/ folder the build was configured from, else
+ *  res/ beside the executable. "" when none exists. */
+std::string findResDir(const HostOptions& opt) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!opt.resDir.empty()) return fs::is_directory(opt.resDir, ec) ? opt.resDir : std::string();
+    if (fs::is_directory(HOPLA_DEFAULT_RES_DIR, ec)) return HOPLA_DEFAULT_RES_DIR;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "res";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return std::string();
+}
+
+/** Points the file utilities at the content root and the data directory. Returns 0, or the
+ *  exit status after a message on stderr: 2 for a bad --res-dir, 1 when nothing usable is found. */
+int setUpFiles(const HostOptions& opt) {
+    std::string res = findResDir(opt);
+    if (res.empty()) {
+        if (!opt.resDir.empty()) {
+            std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not a directory\n", opt.resDir.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "hopla: cannot find the game's res/ folder; pass --res-dir\n");
+        return 1;
+    }
+    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(data, ec);
+    if (!std::filesystem::is_directory(data, ec)) {
+        std::fprintf(stderr, "hopla: cannot use the data directory '%s'\n", data.c_str());
+        return 1;
+    }
+    vexa::FileUtils* files = vexa::FileUtils::getInstance();
+    files->setResourceRoot(res);
+    files->setWritablePath(data);
+    return 0;
 }
 
 void setUpDirector(vexa::Director* director) {
@@ -52,6 +95,7 @@ int runHeadless(const HostOptions& opt) {
             return 2;
         }
     }
+    if (int status = setUpFiles(opt)) return status;
     const uint32_t seed = opt.seed.value_or(1);
     vexa::Random::getInstance().setSeed(seed);
     vexa::Director* director = vexa::Director::getInstance();
@@ -81,6 +125,7 @@ int runHeadless(const HostOptions& opt) {
         report.detach(director);
     }
     vexa::Director::destroyInstance();
+    vexa::FileUtils::destroyInstance();
     return status;
 }
 
