@@ -10,7 +10,7 @@
 #include <vector>
 
 TEST(RecordValueCodec, RoundTripAndStoredForm) {
-    for (const std::string value : {"1", "1200", "1-13", "keyRoleSkinName", std::string(100, 'x')}) {
+    for (const std::string& value : std::vector<std::string>{"1", "1200", "1-13", "keyRoleSkinName", std::string(100, 'x')}) {
         const std::string stored = encodeRecordValue(value);
         EXPECT_NE(stored, value);
         std::vector<uint8_t> bytes;
