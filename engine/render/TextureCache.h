@@ -22,8 +22,8 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    /** Resolves file names to full paths (the file utilities' search); the default returns
-     *  the name unchanged. An empty result means "not found". */
+    /** Resolves file names to full paths; the default is FileUtils::fullPathForFilename
+     *  (the search paths). An empty result means "not found". */
     void setPathResolver(PathResolver resolver) { _resolver = std::move(resolver); }
     /** The texture of a file, loaded on first use; null when it is missing or undecodable. */
     Texture2D* addImage(const std::string& fileName);
