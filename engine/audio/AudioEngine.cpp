@@ -4,6 +4,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/io/FileUtils.h"
 
 #include <mutex>
 #include <new>
@@ -91,7 +92,11 @@ void AudioEngine::setPathResolver(PathResolver resolver) {
 std::string AudioEngine::resolvePath(const std::string& fileName) const {
     if (fileName.empty()) return {};
     if (_resolver) return _resolver(fileName);
-    return fileName;
+    // The search paths ("ogg/", "mp3/" ...) find the game's sounds by name. Sound files are
+    // read by the backend from this path, not through FileUtils' read hook: no sound is
+    // stored enciphered, and music streams from its file.
+    const FileUtils* files = FileUtils::getInstance();
+    return files ? files->fullPathForFilename(fileName) : std::string();
 }
 
 void AudioEngine::pauseAllForBackground() {

@@ -50,8 +50,8 @@ public:
     bool isAvailable() { return _backend->isAvailable(); }
     std::string getFailureReason() const { return _backend->getFailureReason(); }
 
-    /** The resolver for sound file names; the default finds them through the file search
-     *  paths. Null restores the default. */
+    /** The resolver for sound file names; the default is FileUtils::fullPathForFilename
+     *  (the resource root and the search paths). Null restores the default. */
     void setPathResolver(PathResolver resolver);
     /** The path of a sound file name, "" when it is not found. */
     std::string resolvePath(const std::string& fileName) const;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ protected:
     void TearDown() override {
         AudioEngine::destroyInstance();
         vexa::Director::destroyInstance();
+        vexa::FileUtils::destroyInstance();
     }
 
     // The recorded calls with the sound folder cut from paths and effect ids numbered #1, #2 ...
@@ -199,11 +201,14 @@ TEST_F(SilentAudio, MissingFilesAreSkippedWithNothingPlayed) {
     EXPECT_TRUE(music->isBackgroundMusicPlaying());
     EXPECT_EQ(music->getBackgroundMusicFile(), "login.ogg");
 
-    // The default resolver takes the name as a path: the backend refuses what is not a file.
+    // The default resolver finds sounds by name through the file search paths.
     audio->setPathResolver(nullptr);
-    EXPECT_EQ(effects->playEffect(dir.file("ogg/nothere.ogg")), 0u);
-    EXPECT_NE(effects->playEffect(dir.file("ogg/button.ogg")), 0u);
-    EXPECT_EQ(effects->getPlayingEffectCount(), 1u); // the finish of button.ogg is not delivered yet
+    vexa::FileUtils::getInstance()->setResourceRoot(dir.path());
+    vexa::FileUtils::getInstance()->addSearchPath("ogg/");
+    silent->clearCalls();
+    EXPECT_EQ(effects->playEffect("nothere.ogg"), 0u);
+    EXPECT_NE(effects->playEffect("button.ogg"), 0u);
+    EXPECT_EQ(calls(), (Lines{"playEffect #1 button.ogg once pitch=1.00 pan=0.00 volume=1.00"}));
 }
 
 // What pauseAllForBackground and resumeAllFromBackground ask of the backend for the music,

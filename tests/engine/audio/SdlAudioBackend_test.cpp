@@ -5,6 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,7 @@ protected:
     void TearDown() override {
         AudioEngine::destroyInstance(); // closes the device before the director goes
         vexa::Director::destroyInstance();
+        vexa::FileUtils::destroyInstance();
     }
 
     testsupport::TempDir dir;
