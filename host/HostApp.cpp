@@ -5,6 +5,7 @@
 #include "host/RunReport.h"
 #include "host/ScriptedInput.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
@@ -96,6 +97,7 @@ int runHeadless(const HostOptions& opt) {
         }
     }
     if (int status = setUpFiles(opt)) return status;
+    vexa::AudioEngine::useSilentBackend();
     const uint32_t seed = opt.seed.value_or(1);
     vexa::Random::getInstance().setSeed(seed);
     vexa::Director* director = vexa::Director::getInstance();
@@ -124,6 +126,8 @@ int runHeadless(const HostOptions& opt) {
         }
         report.detach(director);
     }
+    // Audio first: its mixer thread may still post finished sounds to the director.
+    vexa::AudioEngine::destroyInstance();
     vexa::Director::destroyInstance();
     vexa::FileUtils::destroyInstance();
     return status;
