@@ -1,0 +1,99 @@
+#include "game/map/CBaseMapBlock.h"
+
+#include "game/app/CBlockConData.h"
+#include "game/app/UserEventLse.h"
+#include "game/map/CBlockGroup.h"
+#include "game/map/CMapLayer.h"
+#include "game/map/NodeCustomProperty.h"
+#include "game/world/CGameWorld.h"
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+CBaseMapBlock::~CBaseMapBlock() = default;
+
+bool CBaseMapBlock::init(vexa::Node* node) {
+    if (!node) return false;
+    setRenderNode(node);
+    initUserEventLse();
+    if (UserEventLse* l = getUserEventLse()) l->addNoticeOEC(UEC_GAME);
+    return true;
+}
+
+void CBaseMapBlock::onEnterGameWorld() {
+    CMapLayer* layer = getInMapLayer();
+    if (layer && _phyBody) _phyBody->setGroup(layer->getLayerNo());
+}
+
+bool CBaseMapBlock::onUserEvent(USER_EVENTDATA) {
+    return false;
+}
+
+void CBaseMapBlock::reset() {}
+
+void CBaseMapBlock::initBlockParam(const BlockParams&) {}
+
+CBaseMapBlock* CBaseMapBlock::getWholeBlock() {
+    if (auto* group = dynamic_cast<CBlockGroup*>(_parentObject)) return group;
+    return this;
+}
+
+CBaseMapBlock::BlockParams CBaseMapBlock::parseBlockParam(const vexa::Node* node) {
+    return parseBlockParam(getCustomProperty(node));
+}
+
+CBaseMapBlock::BlockParams CBaseMapBlock::parseBlockParam(const std::string& text) {
+    BlockParams params;
+    if (text.size() < 2 || text.compare(0, 2, "p-") != 0) return params;
+    std::size_t start = 2;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string pair = text.substr(start, comma - start);
+        const std::size_t colon = pair.find(':');
+        // A pair without ":" (also the empty one after a trailing comma) is skipped.
+        if (colon != std::string::npos) {
+            const std::size_t end = pair.find(':', colon + 1);
+            params.emplace(
+                pair.substr(0, colon),
+                pair.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1));
+        }
+        start = comma + 1;
+    }
+    return params;
+}
+
+vexa::Value CBaseMapBlock::getDefaultCon(const std::string& key) const {
+    CBlockConData* con = CBlockConData::getInstance();
+    return con ? con->getBlockConfig(getBlockType(), key) : vexa::Value();
+}
+
+float CBaseMapBlock::getParamFloat(const BlockParams& params, const std::string& key) const {
+    auto it = params.find(key);
+    if (it == params.end()) return getDefaultCon(key).asFloat();
+    return std::strtof(it->second.c_str(), nullptr);
+}
+
+int CBaseMapBlock::getParamInt(const BlockParams& params, const std::string& key) const {
+    auto it = params.find(key);
+    if (it == params.end()) return getDefaultCon(key).asInt();
+    const long v = std::strtol(it->second.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+}
+
+CMapLayer* CBaseMapBlock::getInMapLayer() {
+    return CMapLayer::getInMapLayer(this);
+}
+
+void CBaseMapBlock::leaveMap() {
+    if (_gameWorld && _gameWorld->type() == 2) {
+        if (_renderNode) _renderNode->setVisible(false);
+        setPhyEnable(false);
+        return;
+    }
+    if (_gameWorld) _gameWorld->removeGameObject(this, -1);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// CMapLayer: one of the parallel map layers of a level, a vertical column of sections stacked
+// bottom to top; a larger layer number lies further behind (depth 500 x (1 - n)). The world
+// creates, retains and ticks its layers. Every frame (its own schedule "mapLyaerUpdate") the
+// layer attaches only the sections in a band around the view: from 1000 pixels below the
+// bottom edge to one screen above the top. Only attached sections tick. Exactly one layer is
+// the world's current one; the others are hidden, or faded behind it, and a change of the
+// current layer runs the fade transitions and announces its end (event 1000).
+
+#include "game/world/CGameObject_haveRender.h"
+
+#include "engine/base/Value.h"
+
+#include <string>
+#include <vector>
+
+class CMapSection;
+
+class CMapLayer : public CGameObject_haveRender {
+public:
+    enum CLOUD_STATE : int {
+        CLOUD_IDLE = 0,
+        CLOUD_CLOSED = 1,
+        CLOUD_CLOSING = 2,
+        CLOUD_OPENED = 3,
+        CLOUD_OPENING = 4,
+    };
+    /** Key of the per-frame attach walk on the render node. */
+    static constexpr const char* kUpdateKey = "mapLyaerUpdate";
+    /** A section stays attached while its top is at most this far below the view. */
+    static constexpr float kAttachBelow = 1000.0f;
+
+    /** An autoreleased layer, not yet initialised; null when the allocation failed. */
+    static CMapLayer* create();
+    ~CMapLayer() override;
+
+    /** Builds the layer and all its sections from one element of the level's "mapData";
+     *  false when the description has no "sectionArr" array. A section file that does not
+     *  load is skipped (the stack does not advance). */
+    virtual bool init(const vexa::ValueMap& desc);
+    /** The per-frame attach and detach of section nodes around the view. */
+    virtual void update(float dt);
+    /** Places the section on top of the stack, then addSection(section, false). */
+    virtual void addSectionToBack(CMapSection* section);
+    /** Appends section (retained) with this layer as parent; attach adds its node now. */
+    virtual void addSection(CMapSection* section, bool attach);
+    /** Takes section out (detached, reset, kept alive until the end of the frame) and returns
+     *  it; null when it is not one of the layer's. */
+    virtual CMapSection* removeSection(CMapSection* section);
+    /** Drops every layer object and every section. */
+    virtual void removeAllSection();
+
+    // CGameWorldObject
+    /** Itself, every section and every layer object. */
+    void setGameWorld(CGameWorld* world) override;
+    /** Visibility and effect level from the world's current layer. */
+    void onEnterGameWorld() override;
+    GAME_OBJECT_TYPE getObjectType() const override { return OT_MAP_LAYER; }
+    /** Layer conversions (1001 to 1003) and cloud requests (1011, 1012). */
+    bool onUserEvent(USER_EVENTDATA e) override;
+    /** Ticks the attached sections, then the layer objects. */
+    void userTick(float dt) override;
+
+    // CGameObject_haveRender
+    /** The first sections are attached (up to two screens of them). */
+    void onEnterInit() override;
+
+    /** obj's node goes under the section root and obj becomes a layer object (retained). */
+    void addGameObject(CGameWorldObject* obj);
+    /** A layer object leaves (result 0); otherwise the sections are asked (1 when one held
+     *  it, 0 when none did). */
+    int removeGameObject(CGameWorldObject* obj);
+    /** The first map layer on obj's parent chain (obj included), or null. */
+    static CMapLayer* getInMapLayer(CGameWorldObject* obj);
+    /** The layer whose render node is node (found through the node's user data), or null. */
+    static CMapLayer* getLayerOfNode(const vexa::Node* node);
+
+    /** Layer number = n and depth = 500 x (1 - n). */
+    void setLayerHierarchy(int n);
+    /** The world changed its current layer from oldCur to newCur (see the banner). */
+    void changeLayerHierarchy(int newCur, int oldCur, float duration);
+    /** Effect level = v clamped to [0, 1]; 1 is the faded look of a layer behind the current one. */
+    void setEffectLv(float v);
+    float getEffectLv() const { return _effectLv; }
+    void openCloud();
+    void closeCloud();
+    /** A cloud movement finished (its armature's movement event). */
+    void onCloudMovementEvent(const std::string& movement);
+    CLOUD_STATE getCloudState() const { return _cloudState; }
+    /** Every section reset, every layer object removed. */
+    void reset();
+
+    int getLayerNo() const { return _layerNo; }
+    float getStackTop() const { return _stackTop; }
+    vexa::Node* getSectionRoot() const { return _sectionRoot; }
+    const std::vector<CMapSection*>& getSections() const { return _sections; }
+    const std::vector<CGameWorldObject*>& getLayerObjects() const { return _layerObjects; }
+    const std::string& getLeftBgPath() const { return _leftBgPath; }
+    const std::string& getRightBgPath() const { return _rightBgPath; }
+    const std::string& getCloudArmPath() const { return _cloudArmPath; }
+
+    /** The index of a random idle cloud movement among count movements (0 to count - 3);
+     *  -1 when there are fewer than 3 (no idle movement). */
+    static int pickIdleCloudMovement(int count);
+
+protected:
+    CMapLayer() = default;
+
+    std::vector<CMapSection*> _sections;          // retained, bottom to top
+    std::vector<CGameWorldObject*> _layerObjects; // retained (projectiles, rocks, boss shots)
+    int _layerNo = -1;
+    float _stackTop = 0.0f;             // y where the next stacked section begins
+    vexa::Node* _sectionRoot = nullptr; // child "sectionRoot" of the render node
+    // TODO(scenes): the side-wall builder "layerBgNode" and the cloud band "cloudNode".
+    float _effectLv = 0.0f; // [0, 1]
+    std::string _leftBgPath, _rightBgPath, _cloudArmPath;
+    CLOUD_STATE _cloudState = CLOUD_IDLE;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// PLAYER_STATE: the identifiers of the player's states, one bit each, so a set of states is a
+// mask. The player reports the type of its current state; PS_INIT means it has none yet.
+
+enum PLAYER_STATE : int {
+    PS_NONE = 0,
+    PS_INIT = 2,
+    PS_IDLE = 4,
+    PS_JUMP = 8,
+    PS_DROP = 16,
+    PS_SPRINT = 32,
+    PS_TWO_JUMP = 64,
+    PS_DEAD = 256,
+    PS_SLIDE_WAY = 512,
+    PS_CONVERT_LAYER = 1024,
+    PS_ITEM_BUFF = 2048,
+    PS_BALLOON = 4096,
+    PS_AIR_STAY = 8192,
+    PS_START = 16384,
+    PS_AWARD_SPRINT = 32768,
+    PS_HAND_ROPE = 65536,
+    PS_CHANGE_ENDLESS_STAGE = 131072,
+    PS_DEAD_SPRINT = 262144,
+};

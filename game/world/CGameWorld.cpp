@@ -1,0 +1,447 @@
+#include "game/world/CGameWorld.h"
+
+#include "game/app/CEventMgr.h"
+#include "game/app/CPlayerConData.h"
+#include "game/app/GameHelpers.h"
+#include "game/app/UserEventCodes.h"
+#include "game/app/UserEventLse.h"
+#include "game/map/CBlockFactory.h"
+#include "game/map/CBlock_Floor.h"
+#include "game/map/CMapLayer.h"
+#include "game/player/CPlayer.h"
+#include "game/world/CGameResultChecker.h"
+#include "game/world/CGameWorldMgr.h"
+#include "game/world/CResultCondition_height.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/MusicEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/base/Scheduler.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+void post(int code) {
+    if (CEventMgr* bus = CEventMgr::getInstance()) bus->dispatchUserEventImm(USER_EVENTDATA(UEC_GAME, code));
+}
+
+void post(int code, const vexa::Value& data) {
+    if (CEventMgr* bus = CEventMgr::getInstance())
+        bus->dispatchUserEventImm(USER_EVENTDATA(UEC_GAME, code, data));
+}
+
+vexa::Scheduler* scheduler() {
+    vexa::Director* d = vexa::Director::peekInstance();
+    return d ? d->getScheduler() : nullptr;
+}
+
+vexa::EventDispatcher* dispatcher() {
+    vexa::Director* d = vexa::Director::peekInstance();
+    return d ? d->getEventDispatcher() : nullptr;
+}
+
+// A decimal part of a level name; a missing or unreadable part is 0.
+int levelPart(const std::vector<std::string>& parts, std::size_t i) {
+    if (i >= parts.size()) return 0;
+    const char* text = parts[i].c_str();
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text) return 0;
+    return static_cast<int>(std::clamp<long>(v, -2147483647L - 1, 2147483647L));
+}
+
+} // namespace
+
+CGameWorld* CGameWorld::create() {
+    auto* w = new (std::nothrow) CGameWorld();
+    if (w) w->autorelease();
+    return w;
+}
+
+CGameWorld::~CGameWorld() {
+    if (vexa::Scheduler* s = scheduler()) {
+        s->unschedule(kUpdateKey, this);
+        // The delayed start names this world; leaving within its second must not run it.
+        s->unschedule(kPlayerStartKey, this);
+    }
+    if (vexa::EventDispatcher* d = dispatcher()) {
+        if (_projectionListener) d->removeEventListener(_projectionListener);
+        if (_phyContactListener) d->removeEventListener(_phyContactListener);
+    }
+    safeRelease(_projectionListener);
+    safeRelease(_phyContactListener);
+
+    _coinTypeCounts.clear();
+    safeRelease(_resultChecker);
+    if (_player) {
+        _player->setGameWorld(nullptr);
+        safeRelease(_player);
+    }
+    _pendingRemovals.clear();
+    for (auto& [no, layer] : _mapLayers)
+        layer->setGameWorld(nullptr);
+    if (_rootNode) _rootNode->removeAllChildren();
+    std::unordered_map<int, CMapLayer*> layers;
+    layers.swap(_mapLayers);
+    for (auto& [no, layer] : layers)
+        layer->release();
+    if (_floor) {
+        _floor->setParentGameObject(nullptr);
+        safeRelease(_floor);
+    }
+    if (_rootNode) {
+        _rootNode->setOnEnterCallback(nullptr);
+        _rootNode->removeFromParent();
+        safeRelease(_rootNode);
+    }
+    if (vexa::AudioEngine::peekInstance()) {
+        if (vexa::MusicEngine* music = vexa::MusicEngine::getInstance()) music->stopBackgroundMusic(true);
+    }
+    _gameWorld = nullptr;
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+bool CGameWorld::init(const vexa::ValueMap& desc) {
+    vexa::Node* root = vexa::Node::create();
+    if (!root) return false;
+    root->retain();
+    if (_rootNode) {
+        _rootNode->removeFromParent();
+        _rootNode->release();
+    }
+    _rootNode = root;
+    _levelDesc = desc;
+    _coinTotal = 0;
+    _coinPickups = 0;
+    root->setCameraMask(vexa::Camera::DEFAULT, true);
+
+    setGameWorld(this);
+    initUserEventLse();
+    if (UserEventLse* l = getUserEventLse()) l->addNoticeOEC(UEC_GAME);
+    if (!initPhyLse()) return false;
+
+    _awardLevel = vexa::valueForKey(desc, "awardLevel").asBool();
+    _nextLevelPath = vexa::valueForKey(desc, "NextLevelPath").asString();
+    _levelName = vexa::valueForKey(desc, "levelName").asString();
+
+    // TODO(record store): the selected role comes from CGameRecordDataMgr::getSelectPlayer();
+    // until then the first role plays.
+    const PLAYER_CONFIGDATA* config = nullptr;
+    if (CPlayerConData* roles = CPlayerConData::getInstance()) config = roles->getPlayerCon(1);
+    if (!initPlayer(config, desc)) return false;
+    if (!initMap(desc)) return false;
+    if (!initReulstChecker(desc)) return false;
+
+    initFinishingLine();
+
+    vexa::Director* director = vexa::Director::getInstance();
+    vexa::Vec2 start(director ? director->getWinSize().width * 0.5f : 0.0f, 50.0f);
+    auto pos = desc.find("playerInitPos");
+    if (pos != desc.end()) {
+        const vexa::ValueMap& p = pos->second.asValueMap();
+        start = vexa::Vec2(vexa::valueForKey(p, "x").asFloat(), vexa::valueForKey(p, "y").asFloat());
+    }
+    if (_player && _player->getRenderNode()) _player->getRenderNode()->setPosition(start);
+
+    _gameState = EGS_PLAYING;
+    return true;
+}
+
+bool CGameWorld::initPlayer(const PLAYER_CONFIGDATA* config, const vexa::ValueMap& desc) {
+    if (_player) {
+        _player->setGameWorld(nullptr);
+        if (vexa::Node* n = _player->getRenderNode()) n->removeFromParent();
+        safeRelease(_player);
+    }
+    CPlayer* player = CPlayer::create();
+    if (!player || !player->init(config, desc)) return false;
+    player->retain();
+    _player = player;
+    player->setGameWorld(this);
+    if (vexa::Node* n = player->getRenderNode()) _rootNode->addChild(n);
+    return true;
+}
+
+bool CGameWorld::initMap(const vexa::ValueMap& desc) {
+    // A level without its size or its layers cannot be played: refuse it.
+    const vexa::Value& size = vexa::valueForKey(desc, "mapSize");
+    const vexa::Value& mapData = vexa::valueForKey(desc, "mapData");
+    if (size.getType() != vexa::Value::Type::MAP || mapData.getType() != vexa::Value::Type::VECTOR)
+        return false;
+    const vexa::ValueMap& sizeMap = size.asValueMap();
+    _mapSize = vexa::Size(vexa::valueForKey(sizeMap, "mWidth").asFloat(),
+                          vexa::valueForKey(sizeMap, "mHeight").asFloat());
+    auto ground = desc.find("isBeginGround");
+    _beginGround = ground == desc.end() || ground->second.asBool();
+    _hasBoss = desc.count("boss") != 0;
+
+    if (!initMapElement(mapData)) return false;
+
+    // TODO(boss): CMonsterMgr::createBoss(desc["boss"]); a boss that could not be created is
+    // not added; one that was goes to layer 1.
+
+    if (_beginGround) {
+        CBlockFactory* factory = CBlockFactory::getInstance();
+        auto* floor =
+            factory ? dynamic_cast<CBlock_Floor*>(factory->createBlock(MBT_FLOOR, nullptr)) : nullptr;
+        if (floor) {
+            floor->retain();
+            _floor = floor;
+            vexa::Node* n = floor->getRenderNode();
+            _rootNode->addChild(n);
+            floor->setParentGameObject(this);
+            n->setPositionY(5.0f);
+            const int playerZ =
+                _player && _player->getRenderNode() ? _player->getRenderNode()->getLocalZOrder() : 0;
+            n->setLocalZOrder(getLevelNum().second == 3 ? playerZ - 5 : 4900 - _mapLayerCount * 100);
+            floor->setMapGroundWidth(_mapSize.width);
+        }
+    }
+
+    _rootNode->setOnEnterCallback([this] { setUpBackground(); });
+    post(UEV_GAME_LAYER_CHANGED, vexa::Value(1));
+    return true;
+}
+
+bool CGameWorld::initMapElement(const vexa::Value& mapData) {
+    // TODO(layouts): the layout loader caches parsed layout files while this runs (its nesting
+    // counter), so a section used several times is parsed once.
+    const vexa::ValueVector& elements = mapData.asValueVector();
+    if (elements.empty()) return false;
+    int n = 0;
+    for (const vexa::Value& element : elements) {
+        ++n;
+        if (element.getType() != vexa::Value::Type::MAP) return false;
+        vexa::ValueMap copy = element.asValueMap();
+        if (!copy.count("layerNo")) copy["layerNo"] = vexa::Value(n);
+        CMapLayer* layer = CMapLayer::create();
+        if (!layer || !layer->init(copy)) return false;
+        _rootNode->addChild(layer->getRenderNode());
+        layer->setParentGameObject(this);
+        layer->retain();
+        auto it = _mapLayers.find(n);
+        if (it != _mapLayers.end()) {
+            it->second->setParentGameObject(nullptr);
+            it->second->release();
+            it->second = layer;
+        } else {
+            _mapLayers.emplace(n, layer);
+        }
+        _mapLayerCount = static_cast<int>(_mapLayers.size());
+    }
+    return true;
+}
+
+bool CGameWorld::initReulstChecker(const vexa::ValueMap& desc) {
+    safeRelease(_resultChecker);
+    CGameResultChecker* checker = CGameResultChecker::create();
+    if (checker && checker->init(desc)) {
+        checker->retain();
+        _resultChecker = checker;
+    }
+    return _resultChecker != nullptr;
+}
+
+void CGameWorld::initFinishingLine() {
+    auto* height = _resultChecker ? dynamic_cast<CResultCondition_height*>(
+                                        _resultChecker->getCondition(CResultCondition::TYPE_HEIGHT))
+                                  : nullptr;
+    if (!height) return;
+    // TODO(render): the sprite "mapSection/res/img/end.png" named "finishingLine", repeated
+    // across the world's width at the height target, depth (1 - current layer) x 500 and
+    // local z-order 5010 - current layer x 100.
+}
+
+void CGameWorld::setUpBackground() {
+    vexa::Scene* scene = _rootNode ? _rootNode->getScene() : nullptr;
+    vexa::Camera* camera = scene ? scene->getDefaultCamera() : nullptr;
+    if (camera && camera->getChildByName("mapBg")) return;
+    // TODO(layouts): the layout "bgNodePath" ("mapBg.csb" when empty) as "mapBg", sized to the
+    // visible size, behind the level at -(eye distance) under the default camera.
+
+    static const char* const kChapterMusic[] = {"level_1.ogg", "level_2.ogg", "level_3.ogg", "level_4.ogg"};
+    const int chapter = getLevelNum().second;
+    if (chapter >= 1 && chapter <= 4) {
+        if (vexa::MusicEngine* music = vexa::MusicEngine::getInstance())
+            music->playBackgroundMusic(kChapterMusic[chapter - 1], true);
+    }
+    // TODO(tutorial): at guide step 2 the world pauses and the guide dialog (type 19) opens.
+}
+
+// ---- running ----------------------------------------------------------------------------
+
+void CGameWorld::start() {
+    // TODO(analytics): CGameStatis::tj_newJQLevel(levelName) / tj_newWJLevel.
+    // TODO(record store): CGameRecordDataMgr::subPower(type() == 2 ? 2 : 1).
+    post(UEV_GAME_WORLD_STARTED);
+    if (_paused) {
+        resume();
+    } else if (vexa::Scheduler* s = scheduler()) {
+        s->schedule([this](float dt) { update(dt); }, this, 0.0, false, kUpdateKey);
+    }
+    if (_awardLevel)
+        post(UEV_GAME_COIN_TRANSFORM, vexa::Value(vexa::ValueMap{{"changeType", vexa::Value(1)}}));
+    if (_player) {
+        if (vexa::Scheduler* s = scheduler()) {
+            s->scheduleOnce(
+                [this](float) {
+                    if (_player) _player->onPlayerStateEvent("start", USER_EVENTDATA());
+                },
+                this, 1.0, kPlayerStartKey);
+        }
+    }
+    if (vexa::EventDispatcher* d = dispatcher()) {
+        if (_projectionListener) {
+            d->removeEventListener(_projectionListener);
+            safeRelease(_projectionListener);
+        }
+        _projectionListener = vexa::EventListenerCustom::create(
+            vexa::Director::EVENT_PROJECTION_CHANGED, [this](vexa::EventCustom*) { _eyeOffset = -1.0f; });
+        if (_projectionListener) {
+            _projectionListener->retain();
+            d->addEventListenerWithFixedPriority(_projectionListener, 10);
+        }
+    }
+    _useTime = 0.0f;
+}
+
+void CGameWorld::end() {
+    post(UEV_GAME_WORLD_ENDED);
+    if (_projectionListener) {
+        if (vexa::EventDispatcher* d = dispatcher()) d->removeEventListener(_projectionListener);
+        safeRelease(_projectionListener);
+    }
+    if (vexa::Scheduler* s = scheduler()) {
+        s->unschedule(kUpdateKey, this);
+        s->unschedule(kPlayerStartKey, this);
+    }
+    // The manager may hold the last reference: nothing after this line touches the world.
+    if (CGameWorldMgr* mgr = CGameWorldMgr::getInstance()) mgr->closeOneGameWorld(this);
+}
+
+namespace {
+
+vexa::PhysicsWorld* runningPhysics() {
+    vexa::Director* d = vexa::Director::peekInstance();
+    vexa::Scene* scene = d ? d->getRunningScene() : nullptr;
+    return scene ? scene->getPhysicsWorld() : nullptr;
+}
+
+} // namespace
+
+void CGameWorld::pause() {
+    _paused = true;
+    if (vexa::PhysicsWorld* physics = runningPhysics()) physics->setAutoStep(false);
+    if (vexa::Scheduler* s = scheduler()) s->unschedule(kUpdateKey, this);
+    // The level stays in the scene but leaves the stage: its objects hear onExitVexaScene and
+    // its actions and schedules stand still.
+    if (_rootNode) _rootNode->onExit();
+}
+
+void CGameWorld::resume() {
+    _paused = false;
+    if (vexa::PhysicsWorld* physics = runningPhysics()) physics->setAutoStep(true);
+    if (vexa::Scheduler* s = scheduler())
+        s->schedule([this](float dt) { update(dt); }, this, 0.0, false, kUpdateKey);
+    if (_rootNode && _rootNode->getParent() && _rootNode->getParent()->isRunning()) _rootNode->onEnter();
+}
+
+void CGameWorld::changeGameState(EGameState s) {
+    if (s == _gameState) return;
+    _gameState = s;
+    post(UEV_GAME_STATE_CHANGED, vexa::Value(static_cast<int>(s)));
+}
+
+void CGameWorld::checkGameResult() {
+    if (!_resultChecker) return;
+    if (int r = _resultChecker->check(this)) changeGameState(static_cast<EGameState>(r));
+}
+
+int CGameWorld::changeManifestationScore(int n) {
+    _score += static_cast<float>(n);
+    return _player ? _player->getManifestationScore() : 0;
+}
+
+float CGameWorld::getThisGameUseTime() const {
+    return _useTime < 0.0f ? 0.0f : _useTime;
+}
+
+std::pair<int, int> CGameWorld::getLevelNum() const {
+    const std::vector<std::string> parts = splitStr(_levelName, "-");
+    return {levelPart(parts, 1), levelPart(parts, 0)};
+}
+
+bool CGameWorld::onUserEvent(USER_EVENTDATA e) {
+    if (e.getEventClass() == UEC_GAME && e.getEventCodeInt() == UEV_GAME_TIME_FREEZE)
+        _timeFrozen = vexa::valueForKey(e.getEventData().asValueMap(), "open").asBool();
+    return false;
+}
+
+// ---- view -------------------------------------------------------------------------------
+
+float CGameWorld::getCurMapHeight() const {
+    return _rootNode ? std::fabs(_rootNode->getPositionY()) : 0.0f;
+}
+
+vexa::Rect CGameWorld::getCurGameRect() const {
+    const float x = _rootNode ? -_rootNode->getPositionX() : 0.0f;
+    return vexa::Rect(vexa::Vec2(x, getCurMapHeight()), _mapSize);
+}
+
+vexa::Rect CGameWorld::getCurVisRect() const {
+    const float x = _rootNode ? -_rootNode->getPositionX() : 0.0f;
+    vexa::Director* d = vexa::Director::peekInstance();
+    return vexa::Rect(vexa::Vec2(x, getCurMapHeight()), d ? d->getVisibleSize() : vexa::Size());
+}
+
+// ---- layers -----------------------------------------------------------------------------
+
+CMapLayer* CGameWorld::getMapLayer(int layerNo) const {
+    auto it = _mapLayers.find(layerNo);
+    return it == _mapLayers.end() ? nullptr : it->second;
+}
+
+bool CGameWorld::changeMapLayerHierarchy(int delta) {
+    const int target = _curMapLayer + delta;
+    if (delta == 0 || _layerChanging || target <= 0 || target > _mapLayerCount) return false;
+    const int old = _curMapLayer;
+    _curMapLayer = target;
+    const float duration = 2.0f * static_cast<float>(std::abs(delta));
+    // A snapshot in layer order: a layer's handlers may run while the walk goes on.
+    std::vector<std::pair<int, vexa::RefPtr<CMapLayer>>> layers(_mapLayers.begin(), _mapLayers.end());
+    std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [no, layer] : layers)
+        layer->changeLayerHierarchy(target, old, duration);
+    if (vexa::Node* line = _rootNode ? _rootNode->getChildByName("finishingLine") : nullptr) {
+        line->setLocalZOrder(5010 - _curMapLayer * 100);
+        line->setPositionZ(static_cast<float>(1 - _curMapLayer) * 500.0f);
+    }
+    return true;
+}
+
+bool CGameWorld::removeMapLayer(CMapLayer* layer) {
+    if (!layer) return false;
+    if (vexa::Node* n = layer->getRenderNode()) n->removeFromParent();
+    auto it = _mapLayers.find(layer->getLayerNo());
+    if (it == _mapLayers.end() || it->second != layer) return false;
+    _mapLayers.erase(it);
+    _mapLayerCount = static_cast<int>(_mapLayers.size());
+    layer->release();
+    return true;
+}
+
+void CGameWorld::addGameObject(CGameWorldObject* obj, int layerNo) {
+    if (CMapLayer* layer = getMapLayer(layerNo)) layer->addGameObject(obj);
+}
