@@ -164,7 +164,8 @@ void PhysicsWorld::debugDraw(const PhysicsDebugDraw& draw) const {
                 break;
             case PhysicsShape::Type::EDGESEGMENT:
                 if (draw.drawSegment)
-                    draw.drawSegment(world(body, cpSegmentShapeGetA(shape)), world(body, cpSegmentShapeGetB(shape)),
+                    draw.drawSegment(world(body, cpSegmentShapeGetA(shape)),
+                                     world(body, cpSegmentShapeGetB(shape)),
                                      static_cast<float>(cpSegmentShapeGetRadius(shape)), color);
                 break;
             }

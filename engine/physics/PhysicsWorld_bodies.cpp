@@ -88,7 +88,7 @@ void PhysicsWorld::flush() {
     _flushing = true;
     // Each pass may call back (separate) and so queue more; the retains of a pass are let go
     // only once nothing of it runs any more.
-    while (!_queue.empty() || !_keepAlive.empty() || !_orphans.empty()) {
+    while (!_queue.empty() || !_keepAlive.empty() || (!_orphans.empty() && !cpSpaceIsLocked(_space))) {
         std::vector<PhysicsBody*> batch;
         batch.swap(_queue);
         ++_lock;
@@ -369,8 +369,8 @@ void PhysicsWorld::syncBeforeStep() {
         for (PhysicsBody* b : _inSpace) {
             if (!b->_syncValid || b->_cpSimulated) continue;
             cpVect c = cpBodyGetPosition(b->_cpBody);
-            if (near(b->_syncPose.position.x - (c.x + _originX), b->_syncPose.position.y - (c.y + _originY), candX,
-                     candY))
+            if (near(b->_syncPose.position.x - (c.x + _originX), b->_syncPose.position.y - (c.y + _originY),
+                     candX, candY))
                 ++agree;
         }
         if (agree * 2 > voters) {

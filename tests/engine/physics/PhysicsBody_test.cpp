@@ -19,8 +19,8 @@ class BodyTest : public PhysicsFixture {
 protected:
     /** The starting floor: an edge segment at y = 0 of the node, thickness 8. */
     Node* floorAt(float y, Node* parent = nullptr) {
-        PhysicsBody* b = PhysicsBody::createEdgeSegment(Vec2(-3000, 0), Vec2(3000, 0),
-                                                        vexa::PhysicsMaterial(0, 0, 1), 8);
+        PhysicsBody* b =
+            PhysicsBody::createEdgeSegment(Vec2(-3000, 0), Vec2(3000, 0), vexa::PhysicsMaterial(0, 0, 1), 8);
         b->setDynamic(false);
         return place(b, Vec2(0, y), parent);
     }
@@ -265,7 +265,8 @@ TEST_F(BodyTest, DisabledBodiesAndShapesOffTheBodyTakeNoPart) {
     const Vec2 two[2] = {{0, 0}, {1, 1}};
     EXPECT_EQ(vexa::PhysicsShapePolygon::create(two, 2), nullptr);
     EXPECT_EQ(vexa::PhysicsShapePolygon::create(nullptr, 4), nullptr);
-    EXPECT_EQ(vexa::PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(1, 0), vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, -1),
+    EXPECT_EQ(vexa::PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(1, 0),
+                                                    vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, -1),
               nullptr);
     // A shape belongs to one body.
     PhysicsBody* other = PhysicsBody::create();
