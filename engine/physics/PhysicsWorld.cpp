@@ -69,7 +69,7 @@ void PhysicsWorld::step(float dt) {
     if (_lock > 0 || _flushing) return;
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     ++_lock;
-    syncBeforeStep();
+    syncBeforeStep(dt);
     cpSpaceStep(_space, dt);
     writeBackAfterStep();
     --_lock;

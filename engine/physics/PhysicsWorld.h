@@ -100,7 +100,7 @@ private:
     void freeOrphans();
     /** A Chipmunk point in scene space. */
     Vec2 toScene(double x, double y) const;
-    void syncBeforeStep();
+    void syncBeforeStep(float dt);
     void writeBackAfterStep();
     bool isLive(const PhysicsShape* shape) const;
 
@@ -142,6 +142,7 @@ private:
     std::vector<Orphan> _orphans;           // Chipmunk objects whose owners died while locked
     unsigned long long _syncedRevision = 0; // Node::transformRevision() after the last sync
     bool _forceSync = true;
+    bool _followersMoving = false; // a static or kinematic body was given a velocity last sync
     // The scene point at Chipmunk's origin. When most bodies move by one translation (the
     // world's root scrolls), the origin moves instead of them, so Chipmunk sees them still.
     double _originX = 0.0, _originY = 0.0;

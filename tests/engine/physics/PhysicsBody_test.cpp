@@ -148,6 +148,37 @@ TEST_F(BodyTest, SimulatedBodyWritesBackThroughItsParentAndPicksUpCodeMoves) {
     EXPECT_NEAR(w.y, 14.0f, 1.0f);
 }
 
+TEST_F(BodyTest, ScrollingRootCarriesRestingWalkersAndMovingPlatformsAlong) {
+    // Walkers stand on pedals while the view scrolls up and sideways every frame and a carrier
+    // moves its platform across: nothing falls off, nothing separates.
+    std::vector<Node*> walkers;
+    for (int i = 0; i < 4; ++i) {
+        place(staticBox(100, 20, 2), Vec2(150.0f * i, 100.0f * i));
+        walkers.push_back(place(fallingBox(20, 20, 1), Vec2(150.0f * i, 100.0f * i + 21)));
+    }
+    PhysicsBody* carried = staticBox(100, 20, 3);
+    Node* carrier = place(carried, Vec2(0, -200));
+    carrier->runAction(StepMove::create(Vec2(2, 0)));
+    Node* rider = place(fallingBox(20, 20, 4), Vec2(0, -179));
+    frames(15);
+    ASSERT_EQ(count(Code::BEGIN), 5);
+    for (int f = 0; f < 60; ++f) {
+        root->setPosition(root->getPosition() + Vec2(1.5f, -7.25f));
+        frames(1);
+        Vec2 expected = carrier->convertToWorldSpace(Vec2::ZERO);
+        ASSERT_NEAR(carried->getPosition().x, expected.x, 1e-3f);
+        ASSERT_NEAR(carried->getPosition().y, expected.y, 1e-3f);
+    }
+    EXPECT_EQ(count(Code::SEPARATE), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(walkers[i]->getPositionY(), 100.0f * i + 20.0f, 0.5f);
+        EXPECT_NEAR(walkers[i]->getPositionX(), 150.0f * i, 0.5f);
+    }
+    // The rider is carried by friction, not left behind (the platform moved 150).
+    EXPECT_NEAR(rider->getPositionY(), -180.0f, 0.5f);
+    EXPECT_NEAR(rider->getPositionX(), carrier->getPositionX(), 25.0f); // it slips while friction picks it up
+}
+
 TEST_F(BodyTest, GravityOffBodyKeepsItsVelocityWithoutMovingUntilGravityReturns) {
     PhysicsBody* b = fallingBox(20, 20, 1);
     b->setGravityEnable(false);
