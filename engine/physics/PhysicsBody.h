@@ -29,8 +29,8 @@ public:
     static constexpr float DEFAULT_MASS = 1.0f;
     /** Moment used to simulate a rotating dynamic body whose moment is 0. */
     static constexpr float DEFAULT_MOMENT = 200.0f;
-    /** The largest move (design units) of a body that follows its node counted as motion in
-     *  one step; a larger one (a reset, a reposition) is a teleport. */
+    /** The largest move (design units) of a static body in one step that counts as motion;
+     *  a larger one (a reset, a reposition) is a teleport without velocity. */
     static constexpr float MAX_FOLLOW_STEP = 64.0f;
 
     /** A body without shapes: dynamic, gravity on, rotation on, enabled. */
@@ -78,9 +78,9 @@ public:
 
     // ---- motion -------------------------------------------------------------------------
     // A static body, and a dynamic body with gravity off, does not simulate: before the step it
-    // is put where its node is (moving ancestors included) and never moves its node. It meets
-    // simulated bodies with the velocity of that move, so a moving platform carries what stands
-    // on it (a jump of more than MAX_FOLLOW_STEP in one step is a teleport, without velocity).
+    // is put where its node is (moving ancestors included) and never moves its node. A static
+    // body meets simulated bodies with the velocity of that move, so a moving platform carries
+    // what stands on it (a jump of more than MAX_FOLLOW_STEP in one step is a teleport).
     // A dynamic body with gravity on simulates; after the step its
     // position (and rotation, when rotation is on) is written into its node's local transform
     // through the parent's world transform. When code or an action moved the node since then,
@@ -224,7 +224,7 @@ private:
     Pose _lastPose{}; // the node's pose after the last sync or write-back
     Pose _syncPose{}; // scratch of the sync before a step
     bool _syncValid = false;
-    bool _followMoving = false; // given a velocity by the last sync (static or kinematic)
+    bool _followMoving = false; // a static body given a velocity by the last sync
     std::size_t _attachedIndex = 0;
     std::size_t _spaceIndex = 0;
 

@@ -142,7 +142,7 @@ private:
     std::vector<Orphan> _orphans;           // Chipmunk objects whose owners died while locked
     unsigned long long _syncedRevision = 0; // Node::transformRevision() after the last sync
     bool _forceSync = true;
-    bool _followersMoving = false; // a static or kinematic body was given a velocity last sync
+    bool _followersMoving = false; // a static body was given a velocity by the last sync
     // The scene point at Chipmunk's origin. When most bodies move by one translation (the
     // world's root scrolls), the origin moves instead of them, so Chipmunk sees them still.
     double _originX = 0.0, _originY = 0.0;

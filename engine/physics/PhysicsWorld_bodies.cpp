@@ -419,21 +419,20 @@ void PhysicsWorld::syncBeforeStep(float dt) {
             }
             continue;
         }
-        // A follower meets simulated bodies with the velocity of its move, so that a moving
-        // platform carries its riders; a kinematic body reaches its pose by that velocity in the
-        // step, a static one is put there at once.
+        // A static body meets simulated bodies with the velocity of its move, so that a moving
+        // platform carries its riders. A dynamic body with gravity off (an actor moved by its
+        // node) is only put there: its speed is not handed over to what it touches.
         bool motion =
+            b->_cpStatic &&
             dx * dx + dy * dy <= double(PhysicsBody::MAX_FOLLOW_STEP) * PhysicsBody::MAX_FOLLOW_STEP &&
             std::fabs(da) <= maxTurn;
-        cpVect v = motion ? cpv(dx / dt, dy / dt) : cpvzero;
-        double w = motion ? da / dt : 0.0;
-        if (b->_cpStatic || !motion) {
-            cpBodySetPosition(b->_cpBody, cpv(px, py));
-            cpBodySetAngle(b->_cpBody, pose.angle);
-            if (b->_cpStatic) cpSpaceReindexShapesForBody(_space, b->_cpBody);
+        cpBodySetPosition(b->_cpBody, cpv(px, py));
+        cpBodySetAngle(b->_cpBody, pose.angle);
+        if (b->_cpStatic) cpSpaceReindexShapesForBody(_space, b->_cpBody);
+        if (motion || b->_followMoving) {
+            cpBodySetVelocity(b->_cpBody, motion ? cpv(dx / dt, dy / dt) : cpvzero);
+            cpBodySetAngularVelocity(b->_cpBody, motion ? da / dt : 0.0);
         }
-        cpBodySetVelocity(b->_cpBody, v);
-        cpBodySetAngularVelocity(b->_cpBody, w);
         b->_followMoving = motion;
         if (motion) _followersMoving = true;
     }
