@@ -2,8 +2,8 @@
 // PhysicsWorld: the 2D physics world of a scene (owned by the scene), on Chipmunk2D. The director
 // steps it at step 6 of every frame by the frame interval: bodies are put where their nodes are,
 // Chipmunk steps and calls back, simulated bodies move their nodes, then the world changes asked
-// meanwhile are applied (the objects involved stay retained until then). It applies the game's
-// contact rule (see step). Main thread only; fixed steps make runs repeatable.
+// meanwhile are applied (the objects involved stay retained until then). Its contact rule is
+// given at step. Main thread only; fixed steps make runs repeatable.
 
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
