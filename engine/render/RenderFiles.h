@@ -1,0 +1,24 @@
+#pragma once
+// RenderFiles: how the render classes find and read the files they name (sprite sheets, font
+// descriptions, their pages): names resolve through the director's texture cache resolver
+// (the host points it at the content root), and files are read whole. Main thread only.
+
+#include <cstddef>
+#include <string>
+
+namespace vexa {
+
+class RenderFiles {
+public:
+    /** Files larger than this are not read (bytes). */
+    static constexpr std::size_t kMaxFileSize = 64u * 1024u * 1024u;
+
+    /** The full path of a file name; "" when it is not found. */
+    static std::string fullPath(const std::string& fileName);
+    /** The content of the file at a full path; false when it is missing, unreadable or too big. */
+    static bool readFile(const std::string& fullPath, std::string& out);
+    /** The directory part of a path with its trailing '/', or "" for a bare name. */
+    static std::string directoryOf(const std::string& path);
+};
+
+} // namespace vexa
