@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <unordered_set>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -53,12 +54,18 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void forget(Upload* upload) { _uploads.erase(upload); }
     void applyClip(const PixelRect& clip);
+    /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
+     *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
+    bool fixTurnedRectangles(const RenderBatch& batch);
 
     SDL_Renderer* _sdl = nullptr;         // owned
     int _width = 0, _height = 0;          // target pixels
     std::unordered_set<Upload*> _uploads; // owned through the textures' handles
     bool _clipEnabled = false;
     PixelRect _clip;
+    bool _software = false; // SDL's software renderer (see fixTurnedRectangles)
+    std::vector<ScreenVertex> _fixedVertices;
+    std::vector<int> _fixedIndices;
 };
 
 } // namespace vexa

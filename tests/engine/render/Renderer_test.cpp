@@ -324,3 +324,33 @@ TEST_F(RendererTest, TexturesUploadOnFirstUseAndGoWithTheCacheOrTheRenderer) {
     renderFrame();
     EXPECT_COLOR_NEAR(pixelAt(100, 100), kGreen, 0);
 }
+
+TEST_F(RendererTest, QuarterTurnsKeepThePictureTheRightWayRound) {
+    // 2 x 2 texels: red green / blue white.
+    const Color4B kWhite = Color4B::WHITE;
+    Texture2D* quad = makeTexture("quad", 2, 2, [&](int x, int y) {
+        return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kWhite);
+    });
+    quad->setFilter(Texture2D::Filter::NEAREST);
+    struct Case {
+        float degrees;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {0, kRed, kGreen, kBlue, kWhite},
+        {90, kBlue, kRed, kWhite, kGreen},
+        {180, kWhite, kBlue, kGreen, kRed},
+        {270, kGreen, kWhite, kRed, kBlue},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        scene->addChild(Camera::createDefaultCamera());
+        Sprite* s = box(quad, 300, 300, 100, 100);
+        s->setRotation(c.degrees);
+        scene->addChild(s);
+        renderFrame();
+        EXPECT_COLOR_NEAR(pixelAt(275, 325), c.topLeft, 0) << c.degrees;
+        EXPECT_COLOR_NEAR(pixelAt(325, 325), c.topRight, 0) << c.degrees;
+        EXPECT_COLOR_NEAR(pixelAt(275, 275), c.bottomLeft, 0) << c.degrees;
+        EXPECT_COLOR_NEAR(pixelAt(325, 275), c.bottomRight, 0) << c.degrees;
+    }
+}
