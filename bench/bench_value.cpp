@@ -6,7 +6,8 @@
 static void BM_ValueMapCopy(benchmark::State& state) {
     vexa::ValueMap section;
     for (int i = 0; i < state.range(0); ++i) {
-        vexa::ValueMap block{{"x", vexa::Value(i * 1.5)}, {"y", vexa::Value(i)}, {"name", vexa::Value("pedal")}};
+        vexa::ValueMap block{
+            {"x", vexa::Value(i * 1.5)}, {"y", vexa::Value(i)}, {"name", vexa::Value("pedal")}};
         section["block_" + std::to_string(i)] = vexa::Value(std::move(block));
     }
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "engine/render/TextureCache.h"
 
+#include "engine/io/FileUtils.h"
 #include "engine/render/Texture2D.h"
 
 namespace vexa {
@@ -12,7 +13,9 @@ TextureCache::~TextureCache() {
 
 std::string TextureCache::resolve(const std::string& fileName) const {
     if (fileName.empty()) return std::string();
-    return _resolver ? _resolver(fileName) : fileName;
+    if (_resolver) return _resolver(fileName);
+    FileUtils* files = FileUtils::getInstance();
+    return files ? files->fullPathForFilename(fileName) : fileName;
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {

@@ -22,8 +22,8 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    /** Resolves file names to full paths (the file utilities' search); the default returns
-     *  the name unchanged. An empty result means "not found". */
+    /** Resolves file names to full paths; the default is FileUtils::fullPathForFilename
+     *  (the search paths). An empty result means "not found". */
     void setPathResolver(PathResolver resolver) { _resolver = std::move(resolver); }
     /** The full path of a file name through the resolver; "" when it is not found. */
     std::string fullPathForFilename(const std::string& fileName) const { return resolve(fileName); }

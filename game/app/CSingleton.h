@@ -6,6 +6,7 @@
 
 #include "game/app/CSingletonMgr.h"
 
+#include <cstddef>
 #include <new>
 
 template <class T>
@@ -13,7 +14,14 @@ class CSingleton {
 public:
     /** The instance, made on first use; null only when the allocation failed. */
     static T* getInstance() {
-        if (!_singleton) (void)new (std::nothrow) T();
+        if (!_singleton) {
+            // Publish the instance's address before T's constructor runs, so that code inside
+            // it sees the instance; the base constructor then registers its destruction.
+            void* storage = ::operator new(sizeof(T), std::nothrow);
+            if (!storage) return nullptr;
+            _singleton = static_cast<T*>(storage);
+            ::new (storage) T();
+        }
         return _singleton;
     }
 
@@ -22,8 +30,9 @@ public:
 
 protected:
     CSingleton() {
-        T* self = static_cast<T*>(this);
-        _singleton = self;
+        T* self = derivedFromBase(this);
+        if (!_singleton) _singleton = self; // constructed in place, not through getInstance
+
         // The captured pointer is deleted only while it is still the live instance, so an
         // instance destroyed earlier by hand is never deleted twice.
         CSingletonMgr::regiserGlobalInstanceDestoryFun([self] {
@@ -31,10 +40,21 @@ protected:
         });
     }
     virtual ~CSingleton() {
-        if (_singleton == static_cast<T*>(this)) _singleton = nullptr;
+        if (_singleton == derivedFromBase(this)) _singleton = nullptr;
     }
     CSingleton(const CSingleton&) = delete;
     CSingleton& operator=(const CSingleton&) = delete;
+
+private:
+    // The T that contains this base, found by address: during the base's construction and
+    // destruction the object is not yet (or no longer) a T, so a static_cast downcast would
+    // be undefined there.
+    static T* derivedFromBase(CSingleton* base) {
+        alignas(T) static unsigned char probe[sizeof(T)];
+        T* fake = reinterpret_cast<T*>(probe);
+        std::ptrdiff_t offset = reinterpret_cast<unsigned char*>(static_cast<CSingleton*>(fake)) - probe;
+        return reinterpret_cast<T*>(reinterpret_cast<unsigned char*>(base) - offset);
+    }
 };
 
 template <class T>

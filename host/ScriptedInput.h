@@ -1,0 +1,39 @@
+#pragma once
+// ScriptedInput: an input file replayed frame by frame. One event per line, "#" starts a
+// comment, blank lines are skipped:
+//   F touch down|move|up X Y    (design coordinates, origin bottom left)
+//   F key down|up CODE          (engine key code: Space 59, Z 149, Back 6)
+//   F tilt X Y                  (g)
+// F counts frames from 0; the events of frame F are dispatched at step 1 of frame F, in the
+// order of the file.
+
+#include <string>
+#include <vector>
+
+namespace hoplahost {
+
+class InputRouter;
+
+class ScriptedInput {
+public:
+    struct Event {
+        long long frame = 0;
+        enum class Kind { TOUCH_DOWN, TOUCH_MOVE, TOUCH_UP, KEY_DOWN, KEY_UP, TILT } kind = Kind::TOUCH_DOWN;
+        double x = 0.0, y = 0.0;
+        int code = 0;
+    };
+
+    /** Parses a script; false with a one-line error naming the line on bad input. */
+    bool parse(const std::string& text, std::string* error);
+    bool loadFile(const std::string& path, std::string* error);
+
+    /** Feeds the events of frame into the router (call before that frame's mainLoop). */
+    void feed(long long frame, InputRouter& router);
+    const std::vector<Event>& events() const { return _events; }
+
+private:
+    std::vector<Event> _events; // sorted by frame, file order kept within a frame
+    std::size_t _next = 0;
+};
+
+} // namespace hoplahost

@@ -1,0 +1,161 @@
+#include "engine/base/EventDispatcher.h"
+
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/base/EventTouch.h"
+#include "engine/base/Touch.h"
+#include "engine/scene/Camera.h"
+#include "support/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vexa;
+using testsupport::EngineFixture;
+
+class EventDispatcherTest : public EngineFixture {
+protected:
+    EventDispatcher* dispatcher() { return director->getEventDispatcher(); }
+
+    EventListenerTouchOneByOne* touchListener(Node* node, const std::string& name, bool claim, bool swallow) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name, claim](Touch*, Event*) {
+            seen.push_back(name + " began");
+            return claim;
+        };
+        l->onTouchEnded = [this, name](Touch*, Event*) { seen.push_back(name + " ended"); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, node);
+        return l;
+    }
+    void tap() {
+        Touch* t = Touch::create(0, Vec2(10, 10));
+        EventTouch down(EventTouch::EventCode::BEGAN, {t});
+        dispatcher()->dispatchEvent(&down);
+        EventTouch up(EventTouch::EventCode::ENDED, {t});
+        dispatcher()->dispatchEvent(&up);
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(EventDispatcherTest, SceneGraphPriorityGoesTopMostFirst) {
+    Node* back = Node::create();
+    Node* front = Node::create();
+    Node* frontChild = Node::create();
+    Node* behindParent = Node::create();
+    scene->addChild(back, 1);
+    scene->addChild(front, 2);
+    front->addChild(frontChild, 0);
+    front->addChild(behindParent, -1); // drawn before front itself
+    touchListener(back, "back", false, false);
+    touchListener(front, "front", false, false);
+    touchListener(frontChild, "frontChild", false, false);
+    touchListener(behindParent, "behind", false, false);
+    tap();
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"frontChild began", "front began", "behind began", "back began"}));
+}
+
+TEST_F(EventDispatcherTest, ClaimingAndSwallowing) {
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    scene->addChild(a, 1);
+    scene->addChild(b, 2);
+    scene->addChild(c, 3);
+    touchListener(c, "c", true, false); // claims, lets through
+    touchListener(b, "b", true, true);  // claims and swallows
+    touchListener(a, "a", true, false);
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"c began", "b began", "c ended", "b ended"}));
+}
+
+TEST_F(EventDispatcherTest, ListenersPauseWithTheirNodeAndAddRemoveDuringDispatchIsSafe) {
+    Node* n = Node::create();
+    n->retain();
+    touchListener(n, "early", true, false);
+    tap();
+    EXPECT_TRUE(seen.empty()) << "a listener of a node that is not running is paused";
+    scene->addChild(n);
+    tap();
+    EXPECT_EQ(seen.size(), 2u);
+    n->onExit();
+    seen.clear();
+    tap();
+    EXPECT_TRUE(seen.empty());
+    n->onEnter();
+
+    // A keyboard listener that removes another and adds a third while the key is dispatched.
+    std::vector<std::string> keys;
+    auto* second = EventListenerKeyboard::create();
+    second->onKeyPressed = [&keys](EventKeyboard::KeyCode, Event*) { keys.push_back("second"); };
+    auto* first = EventListenerKeyboard::create();
+    first->onKeyPressed = [&, second](EventKeyboard::KeyCode code, Event*) {
+        keys.push_back("first " + std::to_string(static_cast<int>(code)));
+        dispatcher()->removeEventListener(second);
+        auto* third = EventListenerKeyboard::create();
+        third->onKeyPressed = [&keys](EventKeyboard::KeyCode, Event*) { keys.push_back("third"); };
+        dispatcher()->addEventListenerWithFixedPriority(third, 5);
+    };
+    dispatcher()->addEventListenerWithFixedPriority(first, -1);
+    dispatcher()->addEventListenerWithFixedPriority(second, 1);
+    EventKeyboard space(EventKeyboard::KeyCode::KEY_SPACE, true);
+    dispatcher()->dispatchEvent(&space);
+    EXPECT_EQ(keys, (std::vector<std::string>{"first 59"}));
+    dispatcher()->removeEventListener(first);
+    keys.clear();
+    dispatcher()->dispatchEvent(&space);
+    EXPECT_EQ(keys, (std::vector<std::string>{"third"}));
+
+    // Removing a node's listeners recursively.
+    Node* kid = Node::create();
+    n->addChild(kid);
+    touchListener(kid, "kid", true, false);
+    dispatcher()->removeEventListenersForTarget(n, true);
+    seen.clear();
+    tap();
+    EXPECT_TRUE(seen.empty());
+    n->release();
+}
+
+TEST_F(EventDispatcherTest, TouchesReportTheCameraThatDrawsTheNode) {
+    Camera* ui = Camera::createOrthographic(648, 1080, 1, 2000);
+    ui->setCameraFlag(Camera::USER5); // 32
+    ui->setDepth(1);
+    ui->setPosition3D(Vec3(324, 540, 1000));
+    scene->addChild(ui);
+    Node* world = Node::create();
+    scene->addChild(world, 0);
+    Node* button = Node::create();
+    world->addChild(button, 10);
+    button->setCameraMask(32);
+    const Camera* seenCamera = nullptr;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&seenCamera](Touch*, Event*) {
+        seenCamera = EventDispatcher::getDispatchCamera();
+        return true;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(l, button);
+    touchListener(world, "world", false, false);
+    tap();
+    EXPECT_EQ(seenCamera, ui);
+    // The node drawn by the later camera (depth 1) comes first although the world is its parent.
+    EXPECT_EQ(seen.front(), "world began");
+}
+
+TEST_F(EventDispatcherTest, CustomEventsCarryUserData) {
+    int value = 0;
+    int payload = 42;
+    dispatcher()->addCustomEventListener(
+        "game_event", [&value](EventCustom* e) { value = *static_cast<int*>(e->getUserData()); });
+    dispatcher()->dispatchCustomEvent("game_event", &payload);
+    EXPECT_EQ(value, 42);
+    dispatcher()->removeCustomEventListeners("game_event");
+    payload = 7;
+    dispatcher()->dispatchCustomEvent("game_event", &payload);
+    EXPECT_EQ(value, 42);
+}

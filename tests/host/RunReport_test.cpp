@@ -1,0 +1,66 @@
+#include "host/RunReport.h"
+
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using hoplahost::RunReport;
+
+TEST(RunReport, NearestRankPercentiles) {
+    std::vector<double> v;
+    for (int i = 1; i <= 100; ++i)
+        v.push_back(101 - i); // 100 .. 1, unsorted on purpose
+    RunReport::Summary s = RunReport::summarize(v);
+    EXPECT_EQ(s.p50, 50);
+    EXPECT_EQ(s.p95, 95);
+    EXPECT_EQ(s.p99, 99);
+    EXPECT_EQ(s.max, 100);
+    RunReport::Summary one = RunReport::summarize({7.5});
+    EXPECT_EQ(one.p50, 7.5);
+    EXPECT_EQ(one.p99, 7.5);
+    RunReport::Summary none = RunReport::summarize({});
+    EXPECT_EQ(none.max, 0);
+}
+
+TEST(RunReport, HeadlessRunWritesEveryBaseKeyAndIsReproducible) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("in.txt"), "0 touch down 10 10\n2 touch up 10 10\n5 key down 59\n");
+    auto run = [&](const std::string& name) {
+        std::string cmd = std::string(HOPLA_EXE) + " --headless --frames 90 --seed 7 --data-dir " +
+                          dir.path() + " --input " + dir.file("in.txt") + " --report " + dir.file(name);
+        auto r = testsupport::runCommand(cmd);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(testsupport::readFile(dir.file(name)));
+    };
+    nlohmann::json a = run("a.json"), b = run("b.json");
+    for (const char* key : {"frames", "seed", "scene", "scene_name", "update_ms", "draw_ms", "draw_calls",
+                            "peak_rss_kb", "run"})
+        EXPECT_TRUE(a.contains(key)) << key;
+    EXPECT_EQ(a["frames"], 90);
+    EXPECT_EQ(a["seed"], 7);
+    for (const char* k : {"p50", "p95", "p99", "max"}) {
+        EXPECT_GE(a["update_ms"][k].get<double>(), 0.0);
+        EXPECT_LE(a["update_ms"]["p50"].get<double>(), a["update_ms"]["max"].get<double>());
+    }
+    EXPECT_GT(a["peak_rss_kb"].get<long>(), 0);
+    // Everything but the timing keys is the same in a second run.
+    for (const char* timing : {"update_ms", "draw_ms", "peak_rss_kb"}) {
+        a.erase(timing);
+        b.erase(timing);
+    }
+    EXPECT_EQ(a, b);
+}
+
+TEST(RunReport, BadInputFileIsAUsageError) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("in.txt"), "0 wiggle\n");
+    auto r = testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --frames 3 --input " +
+                                     dir.file("in.txt"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 1"), std::string::npos);
+    auto missing = testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --frames 3 --input " +
+                                           dir.file("none"));
+    EXPECT_EQ(missing.status, 2);
+}

@@ -1,0 +1,80 @@
+#include "tools/sfxgen/SfxGenTool.h"
+
+#include "tools/sfxgen/OggVorbis.h"
+#include "tools/sfxgen/SoundRecipe.h"
+#include "tools/sfxgen/SoundSynth.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace sfxgen {
+
+namespace {
+
+int info(const std::string& path, std::ostream& out, std::ostream& err) {
+    DecodedSound sound;
+    std::string error;
+    if (!decodeOggVorbis(path, sound, error)) {
+        err << "hopla-sfxgen: " << error << "\n";
+        return 1;
+    }
+    float peak = 0;
+    for (float s : sound.samples)
+        peak = std::max(peak, std::fabs(s));
+    char line[160];
+    std::snprintf(line, sizeof line, "rate=%d channels=%d samples=%zu seconds=%.3f peak=%.3f\n", sound.rate,
+                  sound.channels, sound.samples.size(),
+                  sound.rate > 0 ? static_cast<double>(sound.samples.size()) / sound.rate : 0.0,
+                  static_cast<double>(peak));
+    out << line;
+    return 0;
+}
+
+} // namespace
+
+int runSfxGenTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 3 && args[1] == "--info") return info(args[2], out, err);
+    if (args.size() != 3 || args[1].rfind("--", 0) == 0 || args[2].rfind("--", 0) == 0) {
+        err << "usage: hopla-sfxgen RECIPE.txt OUT.ogg | hopla-sfxgen --info FILE.ogg\n";
+        return 2;
+    }
+    const std::string& recipePath = args[1];
+    const std::string& outPath = args[2];
+    std::ifstream in(recipePath, std::ios::binary);
+    if (!in) {
+        err << "hopla-sfxgen: cannot read " << recipePath << "\n";
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    SoundRecipe recipe;
+    std::string error;
+    if (!parseSoundRecipe(text.str(), recipePath, recipe, error)) {
+        err << "hopla-sfxgen: " << error << "\n";
+        return 1;
+    }
+    std::vector<float> samples;
+    if (!renderSound(recipe, samples, error)) {
+        err << "hopla-sfxgen: " << recipePath << ": " << error << "\n";
+        return 1;
+    }
+    std::string bytes;
+    const std::string title = std::filesystem::path(recipePath).stem().string();
+    if (!encodeOggVorbis(samples, recipe.rate, recipe.quality, title, bytes, error)) {
+        err << "hopla-sfxgen: " << recipePath << ": " << error << "\n";
+        return 1;
+    }
+    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) {
+        err << "hopla-sfxgen: cannot write " << outPath << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace sfxgen
