@@ -1,10 +1,9 @@
 #include "engine/render/RenderFiles.h"
 
 #include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace vexa {
 
@@ -17,18 +16,13 @@ std::string RenderFiles::fullPath(const std::string& fileName) {
 
 bool RenderFiles::readFile(const std::string& fullPath, std::string& out) {
     out.clear();
-    if (fullPath.empty()) return false;
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileSize) return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(out.data(), size)) {
-        out.clear();
-        return false;
-    }
+    FileUtils* files = FileUtils::getInstance();
+    if (fullPath.empty() || !files) return false;
+    // Through the read hook, so a protected file reads as its plain text.
+    Data data;
+    if (!files->loadDataFromFile(fullPath, data, nullptr)) return false;
+    if (data.getSize() > kMaxFileSize) return false;
+    out.assign(reinterpret_cast<const char*>(data.getBytes()), data.getSize());
     return true;
 }
 

@@ -1,12 +1,11 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/RenderFiles.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
-
-#include <tinyxml2.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,50 +17,6 @@ namespace vexa {
 SpriteFrameCache* SpriteFrameCache::s_instance = nullptr;
 
 namespace {
-
-// ---- a small property-list reader (dict, array, string, integer, real, bools) -------------
-
-constexpr int kMaxPlistDepth = 64;
-
-Value readPlistValue(const tinyxml2::XMLElement* e, int depth) {
-    if (!e || depth > kMaxPlistDepth) return Value();
-    const std::string tag = e->Name();
-    if (tag == "dict") {
-        ValueMap m;
-        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
-            if (std::string(c->Name()) != "key") continue;
-            const char* key = c->GetText();
-            const tinyxml2::XMLElement* v = c->NextSiblingElement();
-            if (!v) break;
-            m[key ? key : ""] = readPlistValue(v, depth + 1);
-            c = v;
-        }
-        return Value(std::move(m));
-    }
-    if (tag == "array") {
-        ValueVector v;
-        for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
-            v.push_back(readPlistValue(c, depth + 1));
-        return Value(std::move(v));
-    }
-    const char* text = e->GetText();
-    if (tag == "string" || tag == "date" || tag == "data") return Value(std::string(text ? text : ""));
-    if (tag == "integer") return Value(static_cast<int>(std::strtol(text ? text : "0", nullptr, 10)));
-    if (tag == "real") return Value(std::strtod(text ? text : "0", nullptr));
-    if (tag == "true") return Value(true);
-    if (tag == "false") return Value(false);
-    return Value();
-}
-
-bool readPlistDict(const std::string& text, ValueMap& out) {
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return false;
-    const tinyxml2::XMLElement* plist = doc.FirstChildElement("plist");
-    const tinyxml2::XMLElement* root = plist ? plist->FirstChildElement() : doc.FirstChildElement("dict");
-    if (!root || std::string(root->Name()) != "dict") return false;
-    out = readPlistValue(root, 0).asValueMap();
-    return true;
-}
 
 // ---- the "{x,y}" and "{{x,y},{w,h}}" strings of sheets --------------------------------------
 
@@ -188,9 +143,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     const std::string full = RenderFiles::fullPath(plist);
     if (full.empty()) return false;
     if (_loadedFiles.count(full)) return true;
-    std::string text;
+    // FileUtils' plist reader goes through the read hook, so protected sheets load too.
     ValueMap dict;
-    if (!RenderFiles::readFile(full, text) || !readPlistDict(text, dict)) return false;
+    if (!FileUtils::getInstance()->loadValueMapFromFile(full, dict, nullptr)) return false;
 
     TextureCache* textures = Director::getInstance()->getTextureCache();
     Texture2D* texture = nullptr;

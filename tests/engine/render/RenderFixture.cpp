@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -19,6 +20,7 @@ namespace rendertest {
 using namespace vexa;
 
 void RenderFixture::SetUp() {
+    FileUtils::destroyInstance(); // no search paths or read hook left by another test
     Director* d = Director::getInstance();
     View* view = View::create("render-test");
     view->setFrameSize(648, 1080);
@@ -39,6 +41,7 @@ void RenderFixture::TearDown() {
     BitmapFont::purgeCache();
     Director::destroyInstance();
     renderer.reset();
+    FileUtils::destroyInstance();
     AutoreleasePool::getInstance().clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderFixture.h"
 
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -180,4 +181,19 @@ TEST_F(SpriteFrameCacheTest, ReadsTheFormatWithAliases) {
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f, cache->getSpriteFrameByName("hero.png"));
     EXPECT_EQ(f->getOriginalSize(), Size(6, 6));
+}
+
+TEST_F(SpriteFrameCacheTest, SheetsAreReadThroughTheReadHook) {
+    // A protected sheet: the stored bytes carry a prefix that the game's read hook removes.
+    const std::string sealed = dir.file("sealed.plist");
+    testsupport::writeFile(sealed, "SEAL" + sheetPlist("sheet.png"));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    EXPECT_FALSE(cache->addSpriteFramesWithFile(sealed));
+    FileUtils::getInstance()->setReadHook([](Data d) {
+        const std::vector<uint8_t>& b = d.getVector();
+        if (b.size() >= 4 && std::string(b.begin(), b.begin() + 4) == "SEAL") return Data(b.data() + 4, b.size() - 4);
+        return d;
+    });
+    EXPECT_TRUE(cache->addSpriteFramesWithFile(sealed));
+    EXPECT_TRUE(cache->hasSpriteFrame("ui/rot.png"));
 }
