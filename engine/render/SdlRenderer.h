@@ -23,7 +23,7 @@ public:
 
     int getTargetWidth() const override { return _width; }
     int getTargetHeight() const override { return _height; }
-    /** Reads the target back (SDL_RenderReadPixels); false when SDL cannot. */
+    /** Reads the target back (SDL_RenderReadPixels), opaque; false when SDL cannot. */
     bool captureFrame(Image& out) override;
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
