@@ -93,7 +93,8 @@ Node* panel(float w, float h) {
     root->setContentSize(Size(w, h));
     root->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     if (!t) return root;
-    const float c = 36.0f, tw = static_cast<float>(t->getPixelsWide()), th = static_cast<float>(t->getPixelsHigh());
+    const float c = 36.0f, tw = static_cast<float>(t->getPixelsWide()),
+                th = static_cast<float>(t->getPixelsHigh());
     const float cols[3] = {c, tw - 2 * c, c}, rows[3] = {c, th - 2 * c, c};
     const float dw[3] = {c, w - 2 * c, c}, dh[3] = {c, h - 2 * c, c};
     float ty = 0.0f, dy = h;
@@ -137,6 +138,10 @@ Node* mapLayer(float depth, const Color3B& tint, unsigned seed, Texture2D* glow)
             x += 420.0f + next() * 260.0f;
         }
     }
+    // The glows go under the layer's sprites in a group of their own, so that the layer draws
+    // in two batches (glows, then everything from the sheet) instead of switching at every coin.
+    Node* glows = Node::create();
+    layer->addChild(glows, -1);
     const int copies = static_cast<int>(std::ceil(1080.0f * spread / period)) + 2;
     for (int copy = -1; copy < copies; ++copy) {
         unsigned kind = seed;
@@ -166,7 +171,7 @@ Node* mapLayer(float depth, const Color3B& tint, unsigned seed, Texture2D* glow)
                         g->setColor(Color3B(255, 190, 60));
                         g->setOpacity(static_cast<uint8_t>(150 * tint.r / 255));
                         g->setPosition(c);
-                        layer->addChild(g);
+                        glows->addChild(g);
                     }
                     if (Sprite* coin = frameSprite("demo/coin.png")) {
                         coin->setPosition(c);
@@ -198,7 +203,8 @@ Scene* createDemoScene() {
 
     // The game's camera: near 600, far enough for the layer at -1000.
     Camera* camera = scene->getDefaultCamera();
-    if (camera) camera->initPerspective(60.0f, win.width / win.height, 600.0f, zeye + win.height * 0.5f + 500.0f);
+    if (camera)
+        camera->initPerspective(60.0f, win.width / win.height, 600.0f, zeye + win.height * 0.5f + 500.0f);
 
     // The sky stays on screen: a child of the camera, at the eye distance in front of it.
     if (Sprite* sky = Sprite::create("demo/bg_morning.png")) {
@@ -262,8 +268,8 @@ Scene* createDemoScene() {
         title->setPosition(324, 975);
         hud->addChild(title);
     }
-    if (Label* sub = Label::createWithSystemFont("climb the morning rooftops", "DejaVuSans", 26,
-                                                 Size(420, 0), TextHAlignment::CENTER)) {
+    if (Label* sub = Label::createWithSystemFont("climb the morning rooftops", "DejaVuSans", 26, Size(420, 0),
+                                                 TextHAlignment::CENTER)) {
         sub->setTextColor(Color4B(90, 50, 40, 255));
         sub->enableOutline(Color4B(255, 248, 235, 220), 2);
         sub->setPosition(324, 900);
@@ -319,7 +325,8 @@ Scene* createDemoScene() {
         icon->setScale(60.0f / side);
         ticker->addChild(icon);
     }
-    animate(ticker, [](Node* n, double t) { n->setPositionX(-static_cast<float>(std::fmod(t * 70.0, 300.0))); });
+    animate(ticker,
+            [](Node* n, double t) { n->setPositionX(-static_cast<float>(std::fmod(t * 70.0, 300.0))); });
     DrawNode* frame = DrawNode::create();
     frame->setLineWidth(2.0f);
     frame->drawRect(Vec2(20, 15), Vec2(400, 95), Color4F(0.55f, 0.35f, 0.25f, 0.6f));
@@ -329,7 +336,8 @@ Scene* createDemoScene() {
     Texture2D* barTex = paint("demo/bar", 24, 300, [](float x, float y) {
         const float edge = std::min(std::min(x, 1.0f - x) * 24.0f, std::min(y, 1.0f - y) * 300.0f);
         const float a = std::clamp(edge / 2.0f, 0.0f, 1.0f);
-        return Color4B(channel(1.0f - 0.2f * y), channel(0.55f + 0.35f * (1.0f - y)), channel(0.15f), channel(a));
+        return Color4B(channel(1.0f - 0.2f * y), channel(0.55f + 0.35f * (1.0f - y)), channel(0.15f),
+                       channel(a));
     });
     Texture2D* trackTex = paint("demo/track", 32, 308, [](float x, float y) {
         const float edge = std::min(std::min(x, 1.0f - x) * 32.0f, std::min(y, 1.0f - y) * 308.0f);
@@ -346,7 +354,8 @@ Scene* createDemoScene() {
         bar->setPosition(610, 540);
         hud->addChild(bar);
         animate(bar, [](Node* n, double t) {
-            static_cast<ProgressTimer*>(n)->setPercentage(static_cast<float>(20.0 + std::fmod(t * 15.0, 80.0)));
+            static_cast<ProgressTimer*>(n)->setPercentage(
+                static_cast<float>(20.0 + std::fmod(t * 15.0, 80.0)));
         });
     }
     Texture2D* ringTex = paint("demo/ring", 96, 96, [](float x, float y) {

@@ -65,7 +65,8 @@ int setUpFiles(const HostOptions& opt) {
     std::string res = findResDir(opt);
     if (res.empty()) {
         if (!opt.resDir.empty()) {
-            std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not a directory\n", opt.resDir.c_str());
+            std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not a directory\n",
+                         opt.resDir.c_str());
             return 2;
         }
         std::fprintf(stderr, "hopla: cannot find the game's res/ folder; pass --res-dir\n");
@@ -116,7 +117,8 @@ int runHeadless(const HostOptions& opt) {
     vexa::Director* director = vexa::Director::getInstance();
     setUpDirector(director);
     // The offscreen surface has the view's frame size; the design area is scaled onto it.
-    const vexa::Size frameSize = director->getView() ? director->getView()->getFrameSize() : vexa::Size(648, 1080);
+    const vexa::Size frameSize =
+        director->getView() ? director->getView()->getFrameSize() : vexa::Size(648, 1080);
     std::unique_ptr<vexa::OffscreenRenderer> renderer = vexa::OffscreenRenderer::create(
         static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
     if (!renderer) {
@@ -130,7 +132,8 @@ int runHeadless(const HostOptions& opt) {
 
     RunReport report;
     if (!opt.report.empty())
-        report.attach(director, [&renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
+        report.attach(director,
+                      [&renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
     InputRouter router(director);
     int status = 0;
     long long frame = 0;

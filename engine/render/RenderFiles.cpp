@@ -4,7 +4,6 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
-
 namespace vexa {
 
 std::string RenderFiles::fullPath(const std::string& fileName) {

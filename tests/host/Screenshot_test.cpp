@@ -14,7 +14,8 @@ using hoplahost::ScreenshotWriter;
 namespace {
 
 testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args) {
-    return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --data-dir " + dir.path() + " " + args);
+    return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --data-dir " + dir.path() + " " +
+                                   args);
 }
 
 } // namespace
