@@ -136,4 +136,9 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndTheSizeIsTheSprites) {
     EXPECT_EQ(t->getPercentage(), 0.0f);
     EXPECT_EQ(t->getContentSize(), Size(100, 100));
     EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+    // The progress actions find the gauge on their target node by a cross cast.
+    IProgressTarget* gauge = dynamic_cast<IProgressTarget*>(static_cast<Node*>(t));
+    ASSERT_NE(gauge, nullptr);
+    gauge->setPercentage(42);
+    EXPECT_EQ(t->getPercentage(), 42.0f);
 }
