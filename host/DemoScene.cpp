@@ -29,8 +29,6 @@ namespace {
 
 using namespace vexa;
 
-constexpr float kPi = 3.14159265358979323846f;
-
 // An endless action that hands its node the time since it started (seconds) every frame.
 class Animate : public Action {
 public:

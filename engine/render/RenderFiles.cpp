@@ -10,7 +10,9 @@ std::string RenderFiles::fullPath(const std::string& fileName) {
     if (fileName.empty()) return std::string();
     Director* d = Director::peekInstance();
     TextureCache* cache = d ? d->getTextureCache() : nullptr;
-    return cache ? cache->fullPathForFilename(fileName) : fileName;
+    if (cache) return cache->fullPathForFilename(fileName);
+    FileUtils* files = FileUtils::getInstance();
+    return files ? files->fullPathForFilename(fileName) : std::string();
 }
 
 bool RenderFiles::readFile(const std::string& fullPath, std::string& out) {
