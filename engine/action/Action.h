@@ -4,6 +4,10 @@
 // step/isDone directly (open-ended actions) or derive from ActionInterval and override
 // update(t). An action stopped from inside its own step (a callback that stops it) is not
 // stepped again; the manager keeps it alive until that step returns.
+//
+// Subclassing: call the base startWithTarget first and the base stop last. clone() and
+// reverse() return new autoreleased actions, or null for actions that cannot be copied or
+// reversed; composites never clone the actions they are built from.
 
 #include "engine/base/Ref.h"
 
@@ -24,9 +28,13 @@ public:
     virtual void startWithTarget(Node* target) {
         _originalTarget = target;
         _target = target;
+        ++_runSerial;
     }
     /** Called when the action ends or is removed; the action forgets its target. */
-    virtual void stop() { _target = nullptr; }
+    virtual void stop() {
+        _target = nullptr;
+        ++_runSerial;
+    }
     /** Advances by dt seconds. */
     virtual void step(float dt) { (void)dt; }
     /** Applies progress t in [0, 1]. */
@@ -40,11 +48,17 @@ public:
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
+    /** Changes whenever the action starts or stops. A composite reads it before it runs a
+     *  child and compares afterwards: a change means a callback stopped (or restarted) the
+     *  composite meanwhile, and the composite must return at once. */
+    unsigned int getRunSerial() const { return _runSerial; }
+
 protected:
     Action() = default;
     Node* _target = nullptr;         // not owned; null once stopped
     Node* _originalTarget = nullptr; // not owned
     int _tag = INVALID_TAG;
+    unsigned int _runSerial = 0; // bumped by startWithTarget and stop
 };
 
 } // namespace vexa

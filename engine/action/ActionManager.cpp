@@ -7,6 +7,11 @@
 
 namespace vexa {
 
+// Removal takes actions out of the tables first and stops and releases them only after the
+// tables are consistent again: stop() and the last release() run game code (a call-back's
+// captured node may die and remove its own actions, a stop may run new actions), which must
+// not find the manager half-way through a loop.
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
@@ -14,15 +19,19 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(const Node* target) {
-    for (auto& e : _elements)
-        if (e.target == target) return &e;
-    return nullptr;
+    auto it = _index.find(target);
+    return it == _index.end() ? nullptr : &_elements[it->second];
 }
 
 const ActionManager::Element* ActionManager::find(const Node* target) const {
-    for (auto& e : _elements)
-        if (e.target == target) return &e;
-    return nullptr;
+    auto it = _index.find(target);
+    return it == _index.end() ? nullptr : &_elements[it->second];
+}
+
+ActionManager::Element& ActionManager::addElement(Node* target, bool paused) {
+    _index[target] = _elements.size();
+    _elements.push_back(Element{target, {}, paused});
+    return _elements.back();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -36,113 +45,115 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     Element* e = find(target);
-    if (!e) {
-        _elements.push_back(Element{target, {}, paused});
-        e = &_elements.back();
-    }
+    if (!e) e = &addElement(target, paused);
     e->actions.push_back(action);
 }
 
-void ActionManager::detach(Element& e, std::size_t index) {
+void ActionManager::detach(Element& e, std::size_t index, std::vector<Action*>& removed) {
     Action* a = e.actions[index];
     if (!a) return;
     e.actions[index] = nullptr;
     _needsCompact = true;
-    a->stop();
-    a->release();
+    removed.push_back(a);
+}
+
+void ActionManager::detachPending(const Node* target, const Action* action, const int* tag, bool onlyFirst,
+                                  std::vector<Action*>& removed) {
+    for (auto it = _pending.begin(); it != _pending.end();) {
+        const bool match = (!target || it->target == target) && (!action || it->action == action) &&
+                           (!tag || it->action->getTag() == *tag);
+        if (!match) {
+            ++it;
+            continue;
+        }
+        removed.push_back(it->action);
+        it = _pending.erase(it);
+        if (onlyFirst) return;
+    }
+}
+
+void ActionManager::finishRemoved(std::vector<Action*>& removed) {
+    compact();
+    for (Action* a : removed) {
+        a->stop();
+        a->release();
+    }
 }
 
 void ActionManager::compact() {
     if (_updating || !_needsCompact) return;
     for (auto& e : _elements)
         e.actions.erase(std::remove(e.actions.begin(), e.actions.end(), nullptr), e.actions.end());
+    const std::size_t before = _elements.size();
     _elements.erase(std::remove_if(_elements.begin(), _elements.end(),
-                                   [](const Element& e) { return e.actions.empty(); }),
+                                   [](const Element& e) { return e.actions.empty() || !e.target; }),
                     _elements.end());
     _needsCompact = false;
+    if (_elements.size() == before) return;
+    _index.clear();
+    for (std::size_t i = 0; i < _elements.size(); ++i)
+        _index[_elements[i].target] = i;
 }
 
 void ActionManager::removeAllActions() {
+    std::vector<Action*> removed;
     for (auto& e : _elements)
         for (std::size_t i = 0; i < e.actions.size(); ++i)
-            detach(e, i);
-    std::vector<Pending> pending;
-    pending.swap(_pending);
-    for (auto& p : pending) {
-        p.action->stop();
-        p.action->release();
-    }
-    compact();
+            detach(e, i, removed);
+    for (auto& p : _pending)
+        removed.push_back(p.action);
+    _pending.clear();
+    finishRemoved(removed);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    if (Element* e = find(target))
+    std::vector<Action*> removed;
+    if (Element* e = find(target)) {
         for (std::size_t i = 0; i < e->actions.size(); ++i)
-            detach(*e, i);
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->target == target) {
-            Action* a = it->action;
-            it = _pending.erase(it);
-            a->stop();
-            a->release();
-        } else {
-            ++it;
-        }
+            detach(*e, i, removed);
+        // Forget the node at once: it may be dying, and a new node could get its address
+        // before the tables are compacted.
+        e->target = nullptr;
+        _index.erase(target);
+        _needsCompact = true;
     }
-    compact();
+    detachPending(target, nullptr, nullptr, false, removed);
+    finishRemoved(removed);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& e : _elements)
-        for (std::size_t i = 0; i < e.actions.size(); ++i)
-            if (e.actions[i] == action) {
-                detach(e, i);
-                compact();
-                return;
-            }
-    for (auto it = _pending.begin(); it != _pending.end(); ++it)
-        if (it->action == action) {
-            _pending.erase(it);
-            action->stop();
-            action->release();
-            return;
+    std::vector<Action*> removed;
+    for (auto& e : _elements) {
+        auto it = std::find(e.actions.begin(), e.actions.end(), action);
+        if (it != e.actions.end()) {
+            detach(e, static_cast<std::size_t>(it - e.actions.begin()), removed);
+            break;
         }
+    }
+    if (removed.empty()) detachPending(nullptr, action, nullptr, true, removed);
+    finishRemoved(removed);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    std::vector<Action*> removed;
     if (Element* e = find(target))
         for (std::size_t i = 0; i < e->actions.size(); ++i)
             if (e->actions[i] && e->actions[i]->getTag() == tag) {
-                detach(*e, i);
-                compact();
-                return;
+                detach(*e, i, removed);
+                break;
             }
-    for (auto it = _pending.begin(); it != _pending.end(); ++it)
-        if (it->target == target && it->action->getTag() == tag) {
-            Action* a = it->action;
-            _pending.erase(it);
-            a->stop();
-            a->release();
-            return;
-        }
+    if (removed.empty()) detachPending(target, nullptr, &tag, true, removed);
+    finishRemoved(removed);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    std::vector<Action*> removed;
     if (Element* e = find(target))
         for (std::size_t i = 0; i < e->actions.size(); ++i)
-            if (e->actions[i] && e->actions[i]->getTag() == tag) detach(*e, i);
-    for (auto it = _pending.begin(); it != _pending.end();) {
-        if (it->target == target && it->action->getTag() == tag) {
-            Action* a = it->action;
-            it = _pending.erase(it);
-            a->stop();
-            a->release();
-        } else {
-            ++it;
-        }
-    }
-    compact();
+            if (e->actions[i] && e->actions[i]->getTag() == tag) detach(*e, i, removed);
+    detachPending(target, nullptr, &tag, false, removed);
+    finishRemoved(removed);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -193,7 +204,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     _updating = true;
-    // Index loops: the vectors may grow (never shrink) while actions run.
+    // Index loops: the tables never shrink while actions run (compaction waits), and
+    // actions added meanwhile wait in _pending.
     for (std::size_t ei = 0; ei < _elements.size(); ++ei) {
         for (std::size_t ai = 0; ai < _elements[ei].actions.size(); ++ai) {
             if (_elements[ei].paused) break; // an action may pause its own target
@@ -201,7 +213,12 @@ void ActionManager::update(float dt) {
             if (!a) continue;
             a->retain(); // alive until its step returns, even if it removes itself
             a->step(dt);
-            if (_elements[ei].actions[ai] == a && a->isDone()) detach(_elements[ei], ai);
+            if (_elements[ei].actions[ai] == a && a->isDone()) {
+                _elements[ei].actions[ai] = nullptr;
+                _needsCompact = true;
+                a->stop();
+                a->release(); // the manager's reference
+            }
             a->release();
         }
     }
@@ -211,10 +228,7 @@ void ActionManager::update(float dt) {
     pending.swap(_pending);
     for (auto& p : pending) {
         Element* e = find(p.target);
-        if (!e) {
-            _elements.push_back(Element{p.target, {}, p.paused});
-            e = &_elements.back();
-        }
+        if (!e) e = &addElement(p.target, p.paused);
         e->actions.push_back(p.action);
     }
 }

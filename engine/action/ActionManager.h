@@ -1,10 +1,13 @@
 #pragma once
 // ActionManager: runs the actions of every node, once per frame at step 4. It retains the
 // actions, not the nodes (a node removes its actions when it dies). Actions added while the
-// manager steps start with the next frame; actions removed meanwhile are not stepped again.
-// Paused targets keep their actions without stepping them.
+// manager steps start with the next frame; actions removed meanwhile (also from inside their
+// own step) are not stepped again and stay alive until that step returns. Paused targets
+// keep their actions without stepping them. Every operation may be called from inside an
+// action's step or stop.
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace vexa {
@@ -48,10 +51,19 @@ private:
     };
     Element* find(const Node* target);
     const Element* find(const Node* target) const;
-    void detach(Element& e, std::size_t index);
+    /** Takes the action out of its slot into removed (stopped and released later). */
+    void detach(Element& e, std::size_t index, std::vector<Action*>& removed);
+    /** Takes matching pending actions (a null criterion matches anything) into removed. */
+    void detachPending(const Node* target, const Action* action, const int* tag, bool onlyFirst,
+                       std::vector<Action*>& removed);
+    /** Compacts the tables, then stops and releases the removed actions. */
+    void finishRemoved(std::vector<Action*>& removed);
     void compact();
+    /** Appends an element for target and indexes it. */
+    Element& addElement(Node* target, bool paused);
 
-    std::vector<Element> _elements;
+    std::vector<Element> _elements;                      // target null: its node dropped all actions
+    std::unordered_map<const Node*, std::size_t> _index; // target → position in _elements
     bool _updating = false;
     bool _needsCompact = false;
     struct Pending {
