@@ -1,6 +1,12 @@
 #include "host/DemoScene.h"
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionMove.h"
+#include "engine/action/ActionProgress.h"
+#include "engine/action/ActionTransform.h"
+#include "engine/action/Repeat.h"
+#include "engine/action/Sequence.h"
 #include "engine/base/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -28,6 +34,11 @@ namespace hoplahost {
 namespace {
 
 using namespace vexa;
+
+// Runs action forever on node.
+void loop(Node* node, ActionInterval* action) {
+    if (node && action) node->runAction(RepeatForever::create(action));
+}
 
 // An endless action that hands its node the time since it started (seconds) every frame.
 class Animate : public Action {
@@ -183,9 +194,8 @@ Node* mapLayer(float depth, const Color3B& tint, unsigned seed, Texture2D* glow)
     }
     // The world scrolls down as if the camera climbed, 60 units a second at every depth: the
     // perspective makes the deeper layers move slower on screen.
-    animate(layer, [period](Node* n, double t) {
-        n->setPositionY(-static_cast<float>(std::fmod(t * 60.0, static_cast<double>(period))));
-    });
+    loop(layer,
+         Sequence::create({MoveBy::create(period / 60.0f, Vec2(0, -period)), Place::create(Vec2::ZERO)}));
     return layer;
 }
 
@@ -231,25 +241,19 @@ Scene* createDemoScene() {
     }
     if (Sprite* hero = frameSprite("demo/hero_stand.png")) {
         hero->setAnchorPoint(Vec2(0.5f, 0.0f));
+        hero->setPosition(324, 317);
         front->addChild(hero, 1);
-        animate(hero, [](Node* n, double t) {
-            // A jump every 1.2 s: up 160 units and back, squashed a little at the landing.
-            const double phase = std::fmod(t, 1.2) / 1.2;
-            const float h = static_cast<float>(4.0 * phase * (1.0 - phase)) * 160.0f;
-            n->setPosition(324.0f, 317.0f + h);
-            const float squash = phase < 0.08 ? 1.0f - static_cast<float>(0.08 - phase) * 1.5f : 1.0f;
-            n->setScale(2.0f - squash, squash);
-        });
+        // A jump of 160 units every 1.2 s.
+        loop(hero, JumpBy::create(1.2f, Vec2::ZERO, 160.0f, 1));
     }
     for (int i = 0; i < 3; ++i) {
         Sprite* star = frameSprite("ui/res/img/star.png");
         if (!star) break;
         star->setPosition(264.0f + i * 60.0f, 500.0f);
+        star->setRotation(i * 40.0f);
+        star->setScale(0.85f);
         front->addChild(star);
-        animate(star, [i](Node* n, double t) {
-            n->setRotation(static_cast<float>(std::fmod(t * 90.0 + i * 40.0, 360.0)));
-            n->setScale(0.8f + 0.15f * static_cast<float>(std::sin(t * 3.0 + i)));
-        });
+        loop(star, RotateBy::create(4.0f, 360.0f));
     }
 
     // The interface, drawn by its own camera on top of the world.
@@ -323,8 +327,9 @@ Scene* createDemoScene() {
         icon->setScale(60.0f / side);
         ticker->addChild(icon);
     }
-    animate(ticker,
-            [](Node* n, double t) { n->setPositionX(-static_cast<float>(std::fmod(t * 70.0, 300.0))); });
+    // Four icons a period: after moving one period left the strip looks as it started.
+    loop(ticker,
+         Sequence::create({MoveBy::create(300.0f / 70.0f, Vec2(-300, 0)), Place::create(Vec2::ZERO)}));
     DrawNode* frame = DrawNode::create();
     frame->setLineWidth(2.0f);
     frame->drawRect(Vec2(20, 15), Vec2(400, 95), Color4F(0.55f, 0.35f, 0.25f, 0.6f));
@@ -351,10 +356,7 @@ Scene* createDemoScene() {
         bar->setBarChangeRate(Vec2(0.0f, 1.0f));
         bar->setPosition(610, 540);
         hud->addChild(bar);
-        animate(bar, [](Node* n, double t) {
-            static_cast<ProgressTimer*>(n)->setPercentage(
-                static_cast<float>(20.0 + std::fmod(t * 15.0, 80.0)));
-        });
+        loop(bar, ProgressFromTo::create(16.0f / 3.0f, 20.0f, 100.0f));
     }
     Texture2D* ringTex = paint("demo/ring", 96, 96, [](float x, float y) {
         const float d = std::hypot(x - 0.5f, y - 0.5f) * 96.0f;
@@ -368,9 +370,7 @@ Scene* createDemoScene() {
     if (ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(ringTex))) {
         timer->setPosition(560, 960);
         hud->addChild(timer);
-        animate(timer, [](Node* n, double t) {
-            static_cast<ProgressTimer*>(n)->setPercentage(static_cast<float>(std::fmod(t * 25.0, 100.0)));
-        });
+        loop(timer, ProgressFromTo::create(4.0f, 0.0f, 100.0f));
     }
     hud->setCameraMask(Camera::USER5);
     return scene;

@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderFixture.h"
 
+#include "engine/action/ActionProgress.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -141,4 +142,22 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndTheSizeIsTheSprites) {
     ASSERT_NE(gauge, nullptr);
     gauge->setPercentage(42);
     EXPECT_EQ(t->getPercentage(), 42.0f);
+}
+
+TEST_F(ProgressTimerTest, TheProgressActionsDriveIt) {
+    ProgressTimer* t = makeTimer();
+    t->setType(ProgressTimer::Type::BAR);
+    t->setMidpoint(Vec2(0, 0));
+    t->setBarChangeRate(Vec2(1, 0));
+    renderFrame(); // the scene enters
+    t->runAction(ProgressTo::create(1.0f, 100.0f));
+    for (int i = 0; i < 15; ++i)
+        renderFrame();
+    EXPECT_NEAR(t->getPercentage(), 50.0f, 0.5f);
+    EXPECT_TRUE(litAt(0.4f, 0.5f));
+    EXPECT_FALSE(litAt(0.6f, 0.5f));
+    for (int i = 0; i < 15; ++i)
+        renderFrame();
+    EXPECT_EQ(t->getPercentage(), 100.0f);
+    EXPECT_TRUE(litAt(0.95f, 0.5f));
 }
