@@ -1,8 +1,10 @@
 #include "host/HostApp.h"
 
 #include "host/CommandLine.h"
+#include "host/DemoScene.h"
 #include "host/InputRouter.h"
 #include "host/RunReport.h"
+#include "host/ScreenshotWriter.h"
 #include "host/ScriptedInput.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -10,7 +12,11 @@
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/BitmapFont.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 #include <SDL.h>
 
@@ -59,7 +65,8 @@ int setUpFiles(const HostOptions& opt) {
     std::string res = findResDir(opt);
     if (res.empty()) {
         if (!opt.resDir.empty()) {
-            std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not a directory\n", opt.resDir.c_str());
+            std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not a directory\n",
+                         opt.resDir.c_str());
             return 2;
         }
         std::fprintf(stderr, "hopla: cannot find the game's res/ folder; pass --res-dir\n");
@@ -97,26 +104,57 @@ int runHeadless(const HostOptions& opt) {
         }
     }
     if (int status = setUpFiles(opt)) return status;
+    ScreenshotWriter screenshots(opt.screenshotEvery, opt.screenshotDir, opt.screenshot);
+    std::string error;
+    if (!screenshots.prepare(error)) {
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        vexa::FileUtils::destroyInstance();
+        return 1;
+    }
     vexa::AudioEngine::useSilentBackend();
     const uint32_t seed = opt.seed.value_or(1);
     vexa::Random::getInstance().setSeed(seed);
     vexa::Director* director = vexa::Director::getInstance();
     setUpDirector(director);
-    director->runWithScene(vexa::Scene::create());
+    // The offscreen surface has the view's frame size; the design area is scaled onto it.
+    const vexa::Size frameSize =
+        director->getView() ? director->getView()->getFrameSize() : vexa::Size(648, 1080);
+    std::unique_ptr<vexa::OffscreenRenderer> renderer = vexa::OffscreenRenderer::create(
+        static_cast<int>(frameSize.width), static_cast<int>(frameSize.height));
+    if (!renderer) {
+        std::fprintf(stderr, "hopla: cannot make the offscreen renderer\n");
+        vexa::Director::destroyInstance();
+        vexa::FileUtils::destroyInstance();
+        return 1;
+    }
+    director->setRenderer(renderer.get());
+    director->runWithScene(createDemoScene());
 
     RunReport report;
-    if (!opt.report.empty()) report.attach(director, nullptr);
+    if (!opt.report.empty())
+        report.attach(director,
+                      [&renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
     InputRouter router(director);
+    int status = 0;
     long long frame = 0;
     for (; opt.frames == 0 || frame < opt.frames; ++frame) {
         script.feed(frame, router);
         director->mainLoop();
+        if (!screenshots.afterFrame(frame + 1, *renderer, error)) {
+            std::fprintf(stderr, "hopla: %s\n", error.c_str());
+            status = 1;
+            ++frame;
+            break;
+        }
         if (director->isEnding()) {
             ++frame;
             break;
         }
     }
-    int status = 0;
+    if (status == 0 && !screenshots.finish(*renderer, error)) {
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        status = 1;
+    }
     if (!opt.report.empty()) {
         vexa::Scene* scene = director->getRunningScene();
         if (!report.writeFile(opt.report, frame, seed, scene ? scene->getTag() : -1, sceneClassName(scene),
@@ -128,7 +166,12 @@ int runHeadless(const HostOptions& opt) {
     }
     // Audio first: its mixer thread may still post finished sounds to the director.
     vexa::AudioEngine::destroyInstance();
+    director->setRenderer(nullptr);
+    vexa::SpriteFrameCache::destroyInstance();
+    vexa::BitmapFont::purgeCache();
     vexa::Director::destroyInstance();
+    vexa::FontCache::destroyInstance();
+    renderer.reset();
     vexa::FileUtils::destroyInstance();
     return status;
 }
