@@ -38,6 +38,13 @@ protected:
      *  destructor before they free what the renderer draws to. */
     void releaseSdlRenderer();
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
+    /** A window backend whose drawable was resized tells the renderer its new pixel size. */
+    void setTargetSize(int width, int height) {
+        if (width > 0 && height > 0) {
+            _width = width;
+            _height = height;
+        }
+    }
 
     // Renderer backend
     void beginFrame(const Color4B& color) override;
