@@ -55,14 +55,15 @@ struct SectionWorld {
             tops.push_back(at);
             PhysicsBody* b = PhysicsBody::create();
             b->setDynamic(false);
-            auto* top = vexa::PhysicsShapeBox::create(Size(110, 14), vexa::PhysicsMaterial(0, 0, 1), Vec2(0, 5));
+            auto* top =
+                vexa::PhysicsShapeBox::create(Size(110, 14), vexa::PhysicsMaterial(0, 0, 1), Vec2(0, 5));
             top->setTag(10);
             top->setCollisionBitmask(6);
             top->setContactTestBitmask(6);
             b->addShape(top);
             for (float side : {-1.0f, 1.0f}) {
-                auto* edge =
-                    vexa::PhysicsShapeBox::create(Size(8, 10), vexa::PhysicsMaterial(0, 0, 1), Vec2(side * 58, 0));
+                auto* edge = vexa::PhysicsShapeBox::create(Size(8, 10), vexa::PhysicsMaterial(0, 0, 1),
+                                                           Vec2(side * 58, 0));
                 edge->setTag(side < 0 ? 20 : 30);
                 edge->setCollisionBitmask(0);
                 edge->setContactTestBitmask(4);

@@ -1,12 +1,9 @@
 #pragma once
-// EventListenerPhysicsContact: receives the contacts of a physics world. Register it with the
-// event dispatcher like any listener: with scene-graph priority it hears the world of its node's
-// scene while the node runs (it is paused with the node, so a world pause that exits the world's
-// root silences it); with a fixed priority it hears every world. The world calls listeners in
-// the order they were created, from its step (and from the removals that end contacts). Changes
-// to the world made inside a callback are applied right after the step.
-//
-// Its listener ID is a custom-event name: never dispatch a custom event with that name.
+// EventListenerPhysicsContact: receives the contacts of physics worlds. Registered with the event
+// dispatcher with scene-graph priority it hears the world of its node's scene and is paused with
+// the node (a world pause that exits the world's root silences it); with a fixed priority it hears
+// every world. Worlds call listeners in creation order. Its listener ID is a custom-event name:
+// never dispatch a custom event with that name.
 
 #include "engine/base/EventListener.h"
 

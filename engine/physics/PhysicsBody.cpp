@@ -220,11 +220,11 @@ void PhysicsBody::setRotationEnable(bool enabled) {
 void PhysicsBody::setVelocity(const Vec2& velocity) {
     if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y)) return;
     _velocity = velocity;
-    if (_spaceWorld && _cpSimulated) cpBodySetVelocity(_cpBody, cpv(velocity.x, velocity.y));
+    if (_cpSimulated) cpBodySetVelocity(_cpBody, cpv(velocity.x, velocity.y));
 }
 
 Vec2 PhysicsBody::getVelocity() const {
-    if (_spaceWorld && _cpSimulated) {
+    if (_cpSimulated) {
         cpVect v = cpBodyGetVelocity(_cpBody);
         return {static_cast<float>(v.x), static_cast<float>(v.y)};
     }
@@ -234,11 +234,11 @@ Vec2 PhysicsBody::getVelocity() const {
 void PhysicsBody::setAngularVelocity(float omega) {
     if (!std::isfinite(omega)) return;
     _angularVelocity = omega;
-    if (_spaceWorld && _cpSimulated && _rotation) cpBodySetAngularVelocity(_cpBody, omega);
+    if (_cpSimulated && _rotation) cpBodySetAngularVelocity(_cpBody, omega);
 }
 
 float PhysicsBody::getAngularVelocity() const {
-    if (_spaceWorld && _cpSimulated) return static_cast<float>(cpBodyGetAngularVelocity(_cpBody));
+    if (_cpSimulated) return static_cast<float>(cpBodyGetAngularVelocity(_cpBody));
     return _angularVelocity;
 }
 

@@ -1,27 +1,9 @@
 #pragma once
-// PhysicsBody: a rigid body of the physics world, put into a node's physics slot (the node
-// retains it; the body retains its shapes). It takes part in the world of its node's scene while
-// the node is attached under a scene that has a physics world and the body is enabled; hidden or
-// paused nodes keep working bodies.
-//
-// Placement: the body's origin is the point that the node's position places (its anchor point)
-// in world space plus the position offset (world units, not rotated); its rotation is the node's
-// world rotation (mirroring by a negative scale is not a rotation) plus the rotation offset.
-// Scale is never applied: shapes are in design units.
-//
-// Motion, at step 6 of every frame (PhysicsWorld::step):
-// - A static body, and a dynamic body with gravity off, does not simulate: before the step it is
-//   put where its node is (including moving ancestors), pushes simulated bodies like a wall and
-//   never moves its node. Its velocity is a stored value that does not move it.
-// - A dynamic body with gravity on simulates: gravity, contacts and its velocity move it, and
-//   after the step its position (and its rotation, when rotation is on) is written back into
-//   its node's local position through the parent's world transform. When code or an action
-//   moved the node (or an ancestor) since the last write-back, the body is first moved to the
-//   node, keeping its velocity.
-//
-// Changes that touch the world (enable, type, gravity, rotation, shapes, outlines) are applied
-// at once outside the step and, when asked while the world steps or runs a contact callback,
-// right after the step; the getters answer the requested state at once. Main thread only.
+// PhysicsBody: a rigid body in a node's physics slot (the node retains it; it retains its
+// shapes). It takes part while its node is attached under a scene with a physics world and it is
+// enabled. Before each step static bodies, and dynamic ones with gravity off, are put where their
+// nodes are; dynamic bodies with gravity on simulate and write their position back into their
+// nodes. Changes asked during a step or a contact callback apply right after it. Main thread only.
 
 #include "engine/base/Mat4.h"
 #include "engine/base/Ref.h"
@@ -47,13 +29,18 @@ public:
     static constexpr float DEFAULT_MASS = 1.0f;
     /** Moment used to simulate a rotating dynamic body whose moment is 0. */
     static constexpr float DEFAULT_MOMENT = 200.0f;
+    /** The largest move (design units) of a static body in one step that counts as motion;
+     *  a larger one (a reset, a reposition) is a teleport without velocity. */
+    static constexpr float MAX_FOLLOW_STEP = 64.0f;
 
     /** A body without shapes: dynamic, gravity on, rotation on, enabled. */
     static PhysicsBody* create();
     /** A body with one shape (see the shape classes); null when the shape is refused. */
-    static PhysicsBody* createBox(const Size& size, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsBody* createBox(const Size& size,
+                                  const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                   const Vec2& offset = Vec2::ZERO);
-    static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsBody* createCircle(float radius,
+                                     const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                      const Vec2& offset = Vec2::ZERO);
     static PhysicsBody* createPolygon(const Vec2* points, int count,
                                       const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
@@ -90,10 +77,20 @@ public:
     bool isEnabled() const { return _enabled; }
 
     // ---- motion -------------------------------------------------------------------------
-    /** Static (false) or dynamic (true). */
+    // A static body, and a dynamic body with gravity off, does not simulate: before the step it
+    // is put where its node is (moving ancestors included) and never moves its node. A static
+    // body meets simulated bodies with the velocity of that move, so a moving platform carries
+    // what stands on it (a jump of more than MAX_FOLLOW_STEP in one step is a teleport).
+    // A dynamic body with gravity on simulates; after the step its
+    // position (and rotation, when rotation is on) is written into its node's local transform
+    // through the parent's world transform. When code or an action moved the node since then,
+    // the body is first moved to the node, keeping its velocity.
+    /** Static (false) or dynamic (true). Two static bodies never meet. Switching between the
+     *  two ends the body's contacts (separate); they begin again if the shapes still touch. */
     void setDynamic(bool dynamic);
     bool isDynamic() const { return _dynamic; }
-    /** Gravity acts on a dynamic body only while on; off makes it follow its node. */
+    /** Gravity acts on a dynamic body only while on; off makes it follow its node. Contacts
+     *  in progress go on across the switch. */
     void setGravityEnable(bool enabled);
     bool isGravityEnabled() const { return _gravity; }
     /** Whether contacts may turn a simulated body (off: infinite moment, and the node's
@@ -123,6 +120,10 @@ public:
     float getMoment() const;
 
     // ---- placement ----------------------------------------------------------------------
+    // The body's origin is the point the node's position places (its anchor point) in world
+    // space plus the position offset; its rotation is the node's world rotation (mirroring by a
+    // negative scale is not a rotation) plus the rotation offset. Scale is never applied: shapes
+    // are in design units.
     /** Added to the node's anchor point in world space (world units, not rotated). */
     void setPositionOffset(const Vec2& offset);
     const Vec2& getPositionOffset() const { return _positionOffset; }
@@ -194,12 +195,12 @@ private:
     void captureFollow();
     bool wantsSpace() const;
 
-    cpBody* _cpBody = nullptr;            // owned
-    PhysicsWorld* _world = nullptr;       // the node's scene's world; not owned
-    PhysicsWorld* _spaceWorld = nullptr;  // the world whose space holds _cpBody; not owned
-    std::vector<PhysicsShape*> _shapes;   // retained
-    std::vector<PhysicsShape*> _removed;  // retained; taken off, still in the space
-    Ref* _userData = nullptr;             // not owned; may be null
+    cpBody* _cpBody = nullptr;           // owned
+    PhysicsWorld* _world = nullptr;      // the node's scene's world; not owned
+    PhysicsWorld* _spaceWorld = nullptr; // the world whose space holds _cpBody; not owned
+    std::vector<PhysicsShape*> _shapes;  // retained
+    std::vector<PhysicsShape*> _removed; // retained; taken off, still in the space
+    Ref* _userData = nullptr;            // not owned; may be null
 
     bool _enabled = true;
     bool _dynamic = true;
@@ -209,20 +210,21 @@ private:
     bool _cpStatic = false;    // the Chipmunk body is static (neither: kinematic)
     bool _dying = false;
 
-    Vec2 _velocity;               // stored while not simulated
+    Vec2 _velocity; // stored while not simulated
     float _angularVelocity = 0.0f;
-    float _mass = -1.0f;          // set with setMass, or -1
-    float _moment = -1.0f;        // set with setMoment, or -1
+    float _mass = -1.0f;   // set with setMass, or -1
+    float _moment = -1.0f; // set with setMoment, or -1
     Vec2 _positionOffset;
     float _rotationOffset = 0.0f; // degrees clockwise
 
     Node* _followAncestor = nullptr; // not owned; checked against the node's ancestors
     bool _followCaptured = false;
-    Mat4 _followLocal;               // node to ancestor, taken once
+    Mat4 _followLocal; // node to ancestor, taken once
 
-    Pose _lastPose{};           // the node's pose after the last sync or write-back
-    Pose _syncPose{};           // scratch of the sync before a step
+    Pose _lastPose{}; // the node's pose after the last sync or write-back
+    Pose _syncPose{}; // scratch of the sync before a step
     bool _syncValid = false;
+    bool _followMoving = false; // a static body given a velocity by the last sync
     std::size_t _attachedIndex = 0;
     std::size_t _spaceIndex = 0;
 

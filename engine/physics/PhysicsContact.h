@@ -1,10 +1,8 @@
 #pragma once
-// PhysicsContact: two shapes that touch, as the world reports them to contact listeners from the
-// begin callback until the separate callback. Shape A is the one created first (the lower
-// serial), so the order is stable for the whole contact; the normal points from A to B. The
-// world owns the contact: it lives from begin to separate, and listeners must not keep pointers
-// to it beyond that. During a callback the world retains both shapes, both bodies and both
-// bodies' user-data objects.
+// PhysicsContact: two touching shapes as the world reports them to listeners, owned by the world
+// from the begin callback to the separate callback (keep no pointer beyond). Shape A is the one
+// created first, so the order holds for the whole contact, and the normal points from A to B.
+// During a callback the world retains both shapes, both bodies and their user-data objects.
 
 #include "engine/base/Vec2.h"
 

@@ -1,10 +1,9 @@
 #pragma once
-// PhysicsShape: one piece of a body's outline (box, polygon, circle or edge segment), with its
-// material, tag, sensor flag and the filtering data of the contact rule (category, collision
-// and contact-test bit masks, group). A shape belongs to at most one PhysicsBody, which retains
-// it; its geometry is in the body's space (design units, y up), already moved by its offset.
-// Setters take effect at once for new contacts; contacts in progress keep the decision taken
-// when they began. Main thread only; safe to call from contact callbacks.
+// PhysicsShape: one piece of a body's outline (box, polygon, circle or edge segment) with its
+// material, tag, sensor flag and the filtering data of the contact rule. A shape belongs to at most
+// one PhysicsBody, which retains it; its geometry is in the body's space (design units, y up),
+// moved by its offset. Setters apply to new contacts at once; contacts in progress keep the
+// decision taken when they began. Main thread only; safe to call from contact callbacks.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"

@@ -6,8 +6,10 @@
 
 namespace vexa {
 
-PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
-    if (!(size.width > 0.0f) || !(size.height > 0.0f) || !std::isfinite(size.width) || !std::isfinite(size.height))
+PhysicsShapeBox* PhysicsShapeBox::create(const Size& size, const PhysicsMaterial& material,
+                                         const Vec2& offset) {
+    if (!(size.width > 0.0f) || !(size.height > 0.0f) || !std::isfinite(size.width) ||
+        !std::isfinite(size.height))
         return nullptr;
     auto* s = new (std::nothrow) PhysicsShapeBox();
     float hw = size.width * 0.5f, hh = size.height * 0.5f;

@@ -7,7 +7,8 @@
 
 namespace vexa {
 
-PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material, const Vec2& offset) {
+PhysicsShapeCircle* PhysicsShapeCircle::create(float radius, const PhysicsMaterial& material,
+                                               const Vec2& offset) {
     if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
         return nullptr;
     auto* s = new (std::nothrow) PhysicsShapeCircle();

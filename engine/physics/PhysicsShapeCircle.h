@@ -8,7 +8,8 @@ namespace vexa {
 class PhysicsShapeCircle : public PhysicsShape {
 public:
     /** Null when the radius is not positive or a value is not finite. */
-    static PhysicsShapeCircle* create(float radius, const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+    static PhysicsShapeCircle* create(float radius,
+                                      const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                       const Vec2& offset = Vec2::ZERO);
 
     float getRadius() const { return _radius; }

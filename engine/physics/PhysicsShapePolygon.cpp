@@ -21,8 +21,8 @@ std::vector<cpVect> toCp(const std::vector<Vec2>& points) {
 }
 } // namespace
 
-PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, const PhysicsMaterial& material,
-                                                 const Vec2& offset) {
+PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
+                                                 const PhysicsMaterial& material, const Vec2& offset) {
     auto* s = new (std::nothrow) PhysicsShapePolygon(Type::POLYGON);
     if (s && s->initPolygon(points, count, material, offset)) {
         s->autorelease();
@@ -32,7 +32,8 @@ PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count, 
     return nullptr;
 }
 
-bool PhysicsShapePolygon::makeHull(const Vec2* points, int count, const Vec2& offset, std::vector<Vec2>& out) {
+bool PhysicsShapePolygon::makeHull(const Vec2* points, int count, const Vec2& offset,
+                                   std::vector<Vec2>& out) {
     if (!points || count < 3 || !std::isfinite(offset.x) || !std::isfinite(offset.y)) return false;
     std::vector<cpVect> verts(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -72,7 +73,8 @@ float PhysicsShapePolygon::computeArea() const {
 float PhysicsShapePolygon::computeMoment(float mass) const {
     if (!(mass > 0.0f)) return 0.0f;
     std::vector<cpVect> verts = toCp(_points);
-    return static_cast<float>(cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, 0.0));
+    return static_cast<float>(
+        cpMomentForPoly(mass, static_cast<int>(verts.size()), verts.data(), cpvzero, 0.0));
 }
 
 bool PhysicsShapePolygon::setPoints(const Vec2* points, int count) {

@@ -1,8 +1,8 @@
 #pragma once
-// PhysicsShapePolygon: a convex polygon. The points may come in either winding (the game often
-// reverses contour lists); the shape is their convex hull, kept counter-clockwise. Points are
-// given relative to the offset, which places them in the body's space. setPoints replaces the
-// outline in place: the shape keeps its tag, filtering and the contacts it is in (no new begin).
+// PhysicsShapePolygon: a convex polygon. The points may come in either winding (contour lists
+// often come reversed); the shape is their convex hull, kept counter-clockwise. Points are given
+// relative to the offset, which places them in the body's space. setPoints replaces the outline
+// in place: the shape keeps its tag, filtering and the contacts it is in (no new begin).
 
 #include "engine/physics/PhysicsShape.h"
 

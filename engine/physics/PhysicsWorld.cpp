@@ -69,7 +69,7 @@ void PhysicsWorld::step(float dt) {
     if (_lock > 0 || _flushing) return;
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     ++_lock;
-    syncBeforeStep();
+    syncBeforeStep(dt);
     cpSpaceStep(_space, dt);
     writeBackAfterStep();
     --_lock;
@@ -164,7 +164,8 @@ void PhysicsWorld::debugDraw(const PhysicsDebugDraw& draw) const {
                 break;
             case PhysicsShape::Type::EDGESEGMENT:
                 if (draw.drawSegment)
-                    draw.drawSegment(world(body, cpSegmentShapeGetA(shape)), world(body, cpSegmentShapeGetB(shape)),
+                    draw.drawSegment(world(body, cpSegmentShapeGetA(shape)),
+                                     world(body, cpSegmentShapeGetB(shape)),
                                      static_cast<float>(cpSegmentShapeGetRadius(shape)), color);
                 break;
             }

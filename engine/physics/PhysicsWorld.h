@@ -1,21 +1,9 @@
 #pragma once
 // PhysicsWorld: the 2D physics world of a scene (owned by the scene), on Chipmunk2D. The director
-// steps it at step 6 of every frame by the frame interval; before the step the bodies are put
-// where their nodes are, after it the simulated bodies move their nodes (see PhysicsBody).
-//
-// The contact rule, decided once when two shapes begin to touch (A, B their shapes):
-// 1. Groups that are different non-zero numbers: the pair is ignored, no callbacks at all.
-// 2. Callbacks (begin, pre-solve, post-solve, separate) go to the contact listeners only when
-//    (category A & contact-test B) != 0 and (contact-test A & category B) != 0.
-// 3. The shapes collide only when (category A & collision B) != 0, (category B & collision A)
-//    != 0, neither is a sensor and, when callbacks go out, every begin returned true. A begin
-//    that returns false leaves the pair ignored until it separates; separate still arrives.
-// Separate also arrives when a shape or body leaves the world (disabled, removed, its node taken
-// out of the scene), but not while the world does not step (a world pause).
-//
-// Changes to the world requested while it steps or runs a callback are queued and applied right
-// after the step (or the removal that called back), in the order asked; the objects involved
-// stay retained meanwhile. One main thread; fixed steps make runs repeatable.
+// steps it at step 6 of every frame by the frame interval: bodies are put where their nodes are,
+// Chipmunk steps and calls back, simulated bodies move their nodes, then the world changes asked
+// meanwhile are applied (the objects involved stay retained until then). Its contact rule is
+// given at step. Main thread only; fixed steps make runs repeatable.
 
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
@@ -49,7 +37,19 @@ public:
 
     /** Syncs the bodies with their nodes, steps by dt seconds, writes simulated bodies back and
      *  applies the changes queued by the callbacks. Nothing while auto step is off, and nothing
-     *  when called from a contact callback. */
+     *  when called from a contact callback.
+     *
+     *  The contact rule, decided once when two shapes begin to touch (A, B their shapes):
+     *  1. Groups that are different non-zero numbers: the pair is ignored, no callbacks at all.
+     *  2. Callbacks (begin, pre-solve, post-solve, separate) go to the contact listeners only
+     *     when (category A & contact-test B) != 0 and (contact-test A & category B) != 0.
+     *  3. The shapes collide only when (category A & collision B) != 0, (category B & collision
+     *     A) != 0, neither is a sensor and, when callbacks go out, every begin returned true. A
+     *     begin that returns false leaves the pair ignored until it separates; separate still
+     *     arrives. Pairs without callbacks collide on the masks alone.
+     *  Separate also arrives when a shape or body leaves the world (disabled, removed, its node
+     *  taken out of the scene), not while the world does not step. Two static bodies never
+     *  meet. */
     void step(float dt);
     /** A world that does not step keeps its bodies and contacts as they are: no callbacks, no
      *  motion (the world pause). */
@@ -66,7 +66,7 @@ public:
     /** The shapes taking part that overlap rect (world space, edges included), sensors too, in
      *  creation order. Bodies are where the last step (or their joining) put them. */
     std::vector<PhysicsShape*> getShapesInRect(const Rect& rect) const;
-    /** The bodies taking part, in the order they joined (not retained for the caller). */
+    /** The bodies taking part, in the world's (repeatable) order; not retained for the caller. */
     std::vector<PhysicsBody*> getBodies() const;
 
     /** Outlines every shape taking part through draw, in world coordinates: static bodies
@@ -100,7 +100,7 @@ private:
     void freeOrphans();
     /** A Chipmunk point in scene space. */
     Vec2 toScene(double x, double y) const;
-    void syncBeforeStep();
+    void syncBeforeStep(float dt);
     void writeBackAfterStep();
     bool isLive(const PhysicsShape* shape) const;
 
@@ -119,29 +119,30 @@ private:
     void freeRecord(ContactRecord* record);
     void neutralizeRecords(const PhysicsShape* shape);
 
-    Scene* _scene;               // not owned: the scene owns the world
-    cpSpace* _space = nullptr;   // owned
+    Scene* _scene;                  // not owned: the scene owns the world
+    cpSpace* _space = nullptr;      // owned
     cpBody* _queryBody = nullptr;   // owned; never in the space
     cpShape* _queryShape = nullptr; // owned; the box of rectangle queries
     bool _autoStep = true;
     bool _debugDrawEnabled = false;
     Vec2 _gravity = DEFAULT_GRAVITY;
 
-    int _lock = 0;           // > 0 while stepping, calling back or applying changes
+    int _lock = 0; // > 0 while stepping, calling back or applying changes
     bool _flushing = false;
     bool _destroying = false;
-    std::vector<PhysicsBody*> _attached; // not retained: they leave when detached or dying
-    std::vector<PhysicsBody*> _inSpace;  // not retained: each is attached or queued
-    std::vector<PhysicsBody*> _queue;    // retained until applied
-    std::vector<RefPtr<Ref>> _keepAlive; // what the callbacks of this step touched
+    std::vector<PhysicsBody*> _attached;  // not retained: they leave when detached or dying
+    std::vector<PhysicsBody*> _inSpace;   // not retained: each is attached or queued
+    std::vector<PhysicsBody*> _queue;     // retained until applied
+    std::vector<RefPtr<Ref>> _keepAlive;  // what the callbacks of this step touched
     std::vector<ContactRecord*> _records; // owned; one per reported contact
     struct Orphan {
         cpBody* body; // may be null (a lone shape)
         std::vector<cpShape*> shapes;
     };
-    std::vector<Orphan> _orphans; // Chipmunk objects whose owners died while locked
+    std::vector<Orphan> _orphans;           // Chipmunk objects whose owners died while locked
     unsigned long long _syncedRevision = 0; // Node::transformRevision() after the last sync
     bool _forceSync = true;
+    bool _followersMoving = false; // a static body was given a velocity by the last sync
     // The scene point at Chipmunk's origin. When most bodies move by one translation (the
     // world's root scrolls), the origin moves instead of them, so Chipmunk sees them still.
     double _originX = 0.0, _originY = 0.0;

@@ -88,7 +88,7 @@ void PhysicsWorld::flush() {
     _flushing = true;
     // Each pass may call back (separate) and so queue more; the retains of a pass are let go
     // only once nothing of it runs any more.
-    while (!_queue.empty() || !_keepAlive.empty() || !_orphans.empty()) {
+    while (!_queue.empty() || !_keepAlive.empty() || (!_orphans.empty() && !cpSpaceIsLocked(_space))) {
         std::vector<PhysicsBody*> batch;
         batch.swap(_queue);
         ++_lock;
@@ -184,6 +184,7 @@ void PhysicsWorld::applyBodyType(PhysicsBody* b) {
                                                   : CP_BODY_TYPE_KINEMATIC);
         b->_cpStatic = wantStatic;
         b->_cpSimulated = wantSimulated;
+        b->_followMoving = false; // Chipmunk cleared the velocity of a static or kinematic body
         if (wantSimulated) {
             b->updateMass();
             cpBodySetVelocity(b->_cpBody, cpv(b->_velocity.x, b->_velocity.y));
@@ -200,6 +201,11 @@ void PhysicsWorld::addToSpace(PhysicsBody* b) {
     if (!finitePose(pose.position, pose.angle)) pose = {Vec2::ZERO, 0.0f};
     cpBodySetPosition(b->_cpBody, cpv(pose.position.x - _originX, pose.position.y - _originY));
     cpBodySetAngle(b->_cpBody, pose.angle);
+    if (!b->_cpSimulated) {
+        cpBodySetVelocity(b->_cpBody, cpvzero);
+        cpBodySetAngularVelocity(b->_cpBody, 0.0);
+        b->_followMoving = false;
+    }
     b->_lastPose = pose;
     cpSpaceAddBody(_space, b->_cpBody);
     b->_spaceWorld = this;
@@ -326,14 +332,17 @@ void PhysicsWorld::freeOrphans() {
 
 // ---- sync with the nodes ------------------------------------------------------------------
 
-void PhysicsWorld::syncBeforeStep() {
+void PhysicsWorld::syncBeforeStep(float dt) {
     unsigned long long revision = Node::transformRevision();
-    // Nothing moved since the last sync: every body is where its node says.
-    if (!_forceSync && revision == _syncedRevision) return;
+    // Nothing moved since the last sync and nothing still carries a velocity of it: every body
+    // is where its node says.
+    if (!_forceSync && !_followersMoving && revision == _syncedRevision) return;
     _forceSync = false;
+    _followersMoving = false;
     _syncedRevision = revision;
     const double tolerance = 1e-3;      // design units; below what any node move means
     const double angleTolerance = 1e-6; // radians
+    const double maxTurn = 0.5;         // radians per step counted as turning, not a jump
 
     // Where the nodes put the bodies, and the translation most followers share (a vote).
     double candX = 0.0, candY = 0.0;
@@ -369,8 +378,8 @@ void PhysicsWorld::syncBeforeStep() {
         for (PhysicsBody* b : _inSpace) {
             if (!b->_syncValid || b->_cpSimulated) continue;
             cpVect c = cpBodyGetPosition(b->_cpBody);
-            if (near(b->_syncPose.position.x - (c.x + _originX), b->_syncPose.position.y - (c.y + _originY), candX,
-                     candY))
+            if (near(b->_syncPose.position.x - (c.x + _originX), b->_syncPose.position.y - (c.y + _originY),
+                     candX, candY))
                 ++agree;
         }
         if (agree * 2 > voters) {
@@ -384,25 +393,48 @@ void PhysicsWorld::syncBeforeStep() {
     for (PhysicsBody* b : _inSpace) {
         if (!b->_syncValid) continue;
         const PhysicsBody::Pose& pose = b->_syncPose;
-        cpVect c = cpBodyGetPosition(b->_cpBody);
+        double px = pose.position.x - _originX, py = pose.position.y - _originY;
         if (b->_cpSimulated) {
             // A simulated body keeps its own motion unless code or an action moved the node;
             // a move of the whole world is the origin's.
-            if (pose.angle == b->_lastPose.angle &&
-                near(pose.position.x, pose.position.y, b->_lastPose.position.x + shiftX,
-                     b->_lastPose.position.y + shiftY)) {
-                b->_lastPose = pose;
-                continue;
+            bool shiftedOnly = pose.angle == b->_lastPose.angle &&
+                               near(pose.position.x, pose.position.y, b->_lastPose.position.x + shiftX,
+                                    b->_lastPose.position.y + shiftY);
+            if (!shiftedOnly) {
+                cpBodySetPosition(b->_cpBody, cpv(px, py));
+                cpBodySetAngle(b->_cpBody, pose.angle);
             }
-        } else if (std::fabs(pose.angle - cpBodyGetAngle(b->_cpBody)) <= angleTolerance &&
-                   near(pose.position.x - _originX, pose.position.y - _originY, c.x, c.y)) {
             b->_lastPose = pose;
             continue;
         }
-        cpBodySetPosition(b->_cpBody, cpv(pose.position.x - _originX, pose.position.y - _originY));
+        cpVect c = cpBodyGetPosition(b->_cpBody);
+        double ca = cpBodyGetAngle(b->_cpBody);
+        double dx = px - c.x, dy = py - c.y, da = pose.angle - ca;
+        b->_lastPose = pose;
+        if (near(px, py, c.x, c.y) && std::fabs(da) <= angleTolerance) {
+            if (b->_followMoving) {
+                cpBodySetVelocity(b->_cpBody, cpvzero);
+                cpBodySetAngularVelocity(b->_cpBody, 0.0);
+                b->_followMoving = false;
+            }
+            continue;
+        }
+        // A static body meets simulated bodies with the velocity of its move, so that a moving
+        // platform carries its riders. A dynamic body with gravity off (an actor moved by its
+        // node) is only put there: its speed is not handed over to what it touches.
+        bool motion =
+            b->_cpStatic &&
+            dx * dx + dy * dy <= double(PhysicsBody::MAX_FOLLOW_STEP) * PhysicsBody::MAX_FOLLOW_STEP &&
+            std::fabs(da) <= maxTurn;
+        cpBodySetPosition(b->_cpBody, cpv(px, py));
         cpBodySetAngle(b->_cpBody, pose.angle);
         if (b->_cpStatic) cpSpaceReindexShapesForBody(_space, b->_cpBody);
-        b->_lastPose = pose;
+        if (motion || b->_followMoving) {
+            cpBodySetVelocity(b->_cpBody, motion ? cpv(dx / dt, dy / dt) : cpvzero);
+            cpBodySetAngularVelocity(b->_cpBody, motion ? da / dt : 0.0);
+        }
+        b->_followMoving = motion;
+        if (motion) _followersMoving = true;
     }
 }
 

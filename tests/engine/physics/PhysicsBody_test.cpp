@@ -19,8 +19,8 @@ class BodyTest : public PhysicsFixture {
 protected:
     /** The starting floor: an edge segment at y = 0 of the node, thickness 8. */
     Node* floorAt(float y, Node* parent = nullptr) {
-        PhysicsBody* b = PhysicsBody::createEdgeSegment(Vec2(-3000, 0), Vec2(3000, 0),
-                                                        vexa::PhysicsMaterial(0, 0, 1), 8);
+        PhysicsBody* b =
+            PhysicsBody::createEdgeSegment(Vec2(-3000, 0), Vec2(3000, 0), vexa::PhysicsMaterial(0, 0, 1), 8);
         b->setDynamic(false);
         return place(b, Vec2(0, y), parent);
     }
@@ -148,6 +148,37 @@ TEST_F(BodyTest, SimulatedBodyWritesBackThroughItsParentAndPicksUpCodeMoves) {
     EXPECT_NEAR(w.y, 14.0f, 1.0f);
 }
 
+TEST_F(BodyTest, ScrollingRootCarriesRestingWalkersAndMovingPlatformsAlong) {
+    // Walkers stand on pedals while the view scrolls up and sideways every frame and a carrier
+    // moves its platform across: nothing falls off, nothing separates.
+    std::vector<Node*> walkers;
+    for (int i = 0; i < 4; ++i) {
+        place(staticBox(100, 20, 2), Vec2(150.0f * i, 100.0f * i));
+        walkers.push_back(place(fallingBox(20, 20, 1), Vec2(150.0f * i, 100.0f * i + 21)));
+    }
+    PhysicsBody* carried = staticBox(100, 20, 3);
+    Node* carrier = place(carried, Vec2(0, -200));
+    carrier->runAction(StepMove::create(Vec2(2, 0)));
+    Node* rider = place(fallingBox(20, 20, 4), Vec2(0, -179));
+    frames(15);
+    ASSERT_EQ(count(Code::BEGIN), 5);
+    for (int f = 0; f < 60; ++f) {
+        root->setPosition(root->getPosition() + Vec2(1.5f, -7.25f));
+        frames(1);
+        Vec2 expected = carrier->convertToWorldSpace(Vec2::ZERO);
+        ASSERT_NEAR(carried->getPosition().x, expected.x, 1e-3f);
+        ASSERT_NEAR(carried->getPosition().y, expected.y, 1e-3f);
+    }
+    EXPECT_EQ(count(Code::SEPARATE), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(walkers[i]->getPositionY(), 100.0f * i + 20.0f, 0.5f);
+        EXPECT_NEAR(walkers[i]->getPositionX(), 150.0f * i, 0.5f);
+    }
+    // The rider is carried by friction, not left behind (the platform moved 150).
+    EXPECT_NEAR(rider->getPositionY(), -180.0f, 0.5f);
+    EXPECT_NEAR(rider->getPositionX(), carrier->getPositionX(), 25.0f); // it slips while friction picks it up
+}
+
 TEST_F(BodyTest, GravityOffBodyKeepsItsVelocityWithoutMovingUntilGravityReturns) {
     PhysicsBody* b = fallingBox(20, 20, 1);
     b->setGravityEnable(false);
@@ -265,7 +296,8 @@ TEST_F(BodyTest, DisabledBodiesAndShapesOffTheBodyTakeNoPart) {
     const Vec2 two[2] = {{0, 0}, {1, 1}};
     EXPECT_EQ(vexa::PhysicsShapePolygon::create(two, 2), nullptr);
     EXPECT_EQ(vexa::PhysicsShapePolygon::create(nullptr, 4), nullptr);
-    EXPECT_EQ(vexa::PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(1, 0), vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, -1),
+    EXPECT_EQ(vexa::PhysicsShapeEdgeSegment::create(Vec2(0, 0), Vec2(1, 0),
+                                                    vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, -1),
               nullptr);
     // A shape belongs to one body.
     PhysicsBody* other = PhysicsBody::create();

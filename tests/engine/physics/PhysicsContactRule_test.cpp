@@ -83,7 +83,8 @@ PhysicsShape* makeShape(const OwnerRow& o) {
         s = vexa::PhysicsShapeBox::create(vexa::Size(60, 10));
         break;
     case Kind::EDGE:
-        s = vexa::PhysicsShapeEdgeSegment::create(Vec2(-30, 0), Vec2(30, 0), vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, 8);
+        s = vexa::PhysicsShapeEdgeSegment::create(Vec2(-30, 0), Vec2(30, 0),
+                                                  vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, 8);
         break;
     case Kind::CIRCLE:
         s = vexa::PhysicsShapeCircle::create(10);
@@ -128,8 +129,10 @@ TEST_F(ContactRuleTest, EveryPairOfOwnersFollowsTheRuleOnEveryLayerArrangement) 
                 sy->setTag(index * 2 + 1);
                 falling->setGroup(groupFor(kOwners[y], layers, true));
                 // Resting on X, overlapping it by one unit.
-                float top = kOwners[x].kind == Kind::CIRCLE ? 10.0f : (kOwners[x].kind == Kind::EDGE ? 4.0f : 5.0f);
-                float half = kOwners[y].kind == Kind::CIRCLE ? 10.0f : (kOwners[y].kind == Kind::EDGE ? 4.0f : 5.0f);
+                float top =
+                    kOwners[x].kind == Kind::CIRCLE ? 10.0f : (kOwners[x].kind == Kind::EDGE ? 4.0f : 5.0f);
+                float half =
+                    kOwners[y].kind == Kind::CIRCLE ? 10.0f : (kOwners[y].kind == Kind::EDGE ? 4.0f : 5.0f);
                 Node* n = place(falling, at + Vec2(0, top + half - 1.0f));
                 cells.push_back({x, y, layers, n, n->getPositionY()});
             }
@@ -145,7 +148,8 @@ TEST_F(ContactRuleTest, EveryPairOfOwnersFollowsTheRuleOnEveryLayerArrangement) 
         Outcome want = expected(x, groupFor(x, c.layers, false), y, groupFor(y, c.layers, true));
         bool gotCallbacks = begins[i] > 0;
         bool gotCollision = c.startY - c.faller->getPositionY() < 10.0f; // free fall drops ~58
-        SCOPED_TRACE(std::string(x.name) + " / " + y.name + " layers " + std::to_string(static_cast<int>(c.layers)));
+        SCOPED_TRACE(std::string(x.name) + " / " + y.name + " layers " +
+                     std::to_string(static_cast<int>(c.layers)));
         EXPECT_EQ(gotCallbacks, want.callbacks);
         EXPECT_EQ(gotCollision, want.collide);
         if (want.callbacks) {
@@ -184,11 +188,11 @@ TEST(ContactRuleOracle, NotablePairsOfTheGame) {
         {"player", 1, "boss", 1, true, false},
         {"walker / bomb body", 1, "spring", 1, false, false}, // monsters pass springs
         {"player", 1, "spring", 1, true, true},
-        {"cabrite / fly", 1, "floor", 0, false, true},  // collides without callbacks
-        {"player", 2, "floor", 0, true, true},           // the floor has no layer
+        {"cabrite / fly", 1, "floor", 0, false, true}, // collides without callbacks
+        {"player", 2, "floor", 0, true, true},         // the floor has no layer
         {"player", -1, "floor", 0, true, true},
-        {"player", -1, "pedal top", 1, false, false},    // changing layers
-        {"player", 1, "pedal top", 2, false, false},     // another layer
+        {"player", -1, "pedal top", 1, false, false}, // changing layers
+        {"player", 1, "pedal top", 2, false, false},  // another layer
         {"bomb / cabrite sensor", 1, "player", 1, true, false},
         {"glow-worm", 1, "player", 1, true, false},
         {"rock trigger, current layer", 1, "walker / bomb body", 1, true, false},

@@ -18,31 +18,76 @@ namespace {
 
 class ContactTest : public PhysicsFixture {};
 
-TEST_F(ContactTest, ActionMovedBodyMeetsSensorOnceAndSeparatesOnce) {
-    PhysicsBody* sensor = staticBox(50, 50, 7);
-    sensor->getFirstShape()->setSensor(true);
-    place(sensor, Vec2(100, 0));
-    PhysicsBody* mover = fallingBox(20, 20, 1);
-    mover->setGravityEnable(false);
-    Node* moverNode = place(mover, Vec2(0, 0));
-    moverNode->runAction(StepMove::create(Vec2(5, 0)));
-    recordPreSolve = true;
+TEST_F(ContactTest, MovedBodyMeetsAStillOneOnceAndSeparatesOnce) {
+    struct Case {
+        const char* name;
+        bool moverStatic; // a rock moved by an action, or the player (dynamic, gravity off)
+        bool sensor;
+    };
+    const Case cases[] = {
+        {"gravity-off dynamic body meets a static sensor", false, true},
+        {"static body moved by an action meets a gravity-off dynamic body", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->removeAllChildren();
+        seen.clear();
+        PhysicsBody* still = staticBox(50, 50, 7);
+        still->getFirstShape()->setSensor(c.sensor);
+        if (c.moverStatic) {
+            still->setDynamic(true);
+            still->setGravityEnable(false);
+        }
+        place(still, Vec2(100, 0));
+        PhysicsBody* mover = fallingBox(20, 20, 1);
+        if (c.moverStatic)
+            mover->setDynamic(false);
+        else
+            mover->setGravityEnable(false);
+        Node* moverNode = place(mover, Vec2(0, 0));
+        moverNode->runAction(StepMove::create(Vec2(5, 0)));
+        recordPreSolve = true;
 
-    frames(60);
+        frames(60);
 
+        EXPECT_EQ(count(Code::BEGIN), 1);
+        EXPECT_EQ(count(Code::SEPARATE), 1);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().code, Code::BEGIN);
+        EXPECT_EQ(seen.back().code, Code::SEPARATE);
+        EXPECT_FALSE(seen.back().removal);
+        // The mover overlaps the other from x = 65 (frame 13 of its motion) to x = 135.
+        int pre = count(Code::PRESOLVE);
+        EXPECT_GE(pre, 12);
+        EXPECT_LE(pre, 16);
+        // A body that follows its node never moves it: the action alone placed it.
+        EXPECT_FLOAT_EQ(moverNode->getPositionY(), 0.0f);
+        EXPECT_FLOAT_EQ(moverNode->getPositionX(), 300.0f);
+        EXPECT_EQ(still->getNode()->getPosition(), Vec2(100, 0));
+    }
+}
+
+TEST_F(ContactTest, GravitySwitchKeepsContactsAndStaticSwitchRestartsThem) {
+    place(staticBox(200, 20, 2), Vec2(0, 0));
+    PhysicsBody* box = fallingBox(20, 20, 1);
+    place(box, Vec2(0, 21));
+    frames(10);
+    ASSERT_EQ(count(Code::BEGIN), 1);
+    // The cabrite's jump: gravity off and on again while standing.
+    box->setGravityEnable(false);
+    frames(3);
+    box->setGravityEnable(true);
+    frames(3);
     EXPECT_EQ(count(Code::BEGIN), 1);
+    EXPECT_EQ(count(Code::SEPARATE), 0);
+    // Two static bodies never meet, so turning static ends the contact.
+    box->setDynamic(false);
     EXPECT_EQ(count(Code::SEPARATE), 1);
-    ASSERT_FALSE(seen.empty());
-    EXPECT_EQ(seen.front().code, Code::BEGIN);
-    EXPECT_EQ(seen.back().code, Code::SEPARATE);
-    EXPECT_FALSE(seen.back().removal);
-    // The mover overlaps the sensor from x = 65 (frame 13 of its motion) to x = 135.
-    int pre = count(Code::PRESOLVE);
-    EXPECT_GE(pre, 12);
-    EXPECT_LE(pre, 16);
-    // A body that follows its node never moves it: the action alone placed it.
-    EXPECT_FLOAT_EQ(moverNode->getPositionY(), 0.0f);
-    EXPECT_FLOAT_EQ(moverNode->getPositionX(), 300.0f);
+    frames(3);
+    EXPECT_EQ(count(Code::BEGIN), 1);
+    box->setDynamic(true);
+    frames(3);
+    EXPECT_EQ(count(Code::BEGIN), 2);
 }
 
 TEST_F(ContactTest, RefusedBeginLetsShapesPassThroughAndStillSeparates) {
@@ -136,7 +181,8 @@ TEST_F(ContactTest, RemovingABodyFromItsOwnBeginIsSafeAndSeparates) {
 
 TEST_F(ContactTest, SeparateFiresWhenABodyLeavesButNotAcrossAWorldPause) {
     enum class Leave { DISABLE_BODY, REMOVE_NODE, DETACH_SECTION, DISABLE_INSIDE_CALLBACK };
-    for (Leave how : {Leave::DISABLE_BODY, Leave::REMOVE_NODE, Leave::DETACH_SECTION, Leave::DISABLE_INSIDE_CALLBACK}) {
+    for (Leave how :
+         {Leave::DISABLE_BODY, Leave::REMOVE_NODE, Leave::DETACH_SECTION, Leave::DISABLE_INSIDE_CALLBACK}) {
         SCOPED_TRACE(static_cast<int>(how));
         recordPreSolve = false;
         root->removeAllChildren();
@@ -208,8 +254,8 @@ TEST_F(ContactTest, WorldChangesFromCallbacksWaitForTheEndOfTheStep) {
     onBegin = [&](PhysicsContact&) {
         // Type change, a new shape and a removed shape, all asked in the middle of the step.
         faller->setGravityEnable(false);
-        extra = platform->addShape(vexa::PhysicsShapeCircle::create(10, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT,
-                                                                    Vec2(300, 0)));
+        extra = platform->addShape(
+            vexa::PhysicsShapeCircle::create(10, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, Vec2(300, 0)));
         extra->setTag(9);
         EXPECT_EQ(platform->getShapes().size(), 2u); // the request is visible at once
         auto found = world->getShapesInRect(vexa::Rect(290, -10, 20, 20));

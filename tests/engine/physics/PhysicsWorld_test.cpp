@@ -68,7 +68,9 @@ TEST_F(WorldTest, RectangleQueryReturnsTheShapesItOverlaps) {
     off->setEnabled(false);
     // Two shapes of one body.
     PhysicsBody* pedal = staticBox(40, 10, 5);
-    pedal->addShape(vexa::PhysicsShapeBox::create(Size(5, 5), vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, Vec2(-15, -10)))
+    pedal
+        ->addShape(
+            vexa::PhysicsShapeBox::create(Size(5, 5), vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, Vec2(-15, -10)))
         ->setTag(6);
     place(pedal, Vec2(-50, 0));
 
@@ -117,7 +119,9 @@ TEST_F(WorldTest, DebugDrawOutlinesEveryShapeInWorldCoordinates) {
     draw.drawSegment = [&lines](const Vec2& a, const Vec2& b, float r, const vexa::Color4F& c) {
         lines.push_back({a, b, r, c});
     };
-    draw.drawCircle = [&circles](const Vec2& c, float r, float, const vexa::Color4F&) { circles.push_back({c, r}); };
+    draw.drawCircle = [&circles](const Vec2& c, float r, float, const vexa::Color4F&) {
+        circles.push_back({c, r});
+    };
     world->debugDraw(draw);
 
     ASSERT_EQ(lines.size(), 5u); // the box's four edges and the floor
