@@ -1,6 +1,7 @@
 #include "game/map/CBlock_Floor.h"
 
 #include "game/app/UserEventCodes.h"
+#include "game/world/CGameWorld.h"
 #include "game/world/PhysicsCategory.h"
 
 #include "engine/base/Director.h"
@@ -8,8 +9,10 @@
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 
 #include <new>
+#include <string>
 
 CBlock_Floor* CBlock_Floor::create() {
     auto* f = new (std::nothrow) CBlock_Floor();
@@ -55,6 +58,16 @@ void CBlock_Floor::setMapGroundWidth(float w) {
         _renderNode->removeChildByName("imgGround");
         return;
     }
-    // TODO(render): the chapter's picture "mapSection/res/img/<chapter>/ground.png" as the
-    // image "imgGround", w wide, once sprites exist.
+    if (_renderNode->getChildByName("imgGround")) return;
+    const int chapter = _gameWorld ? _gameWorld->getLevelNum().second : 0;
+    const std::string path = "mapSection/res/img/" + std::to_string(chapter) + "/ground.png";
+    // Only a picture that loaded with a size can be scaled to the width (a level name without
+    // a chapter names no picture).
+    vexa::Sprite* ground = vexa::Sprite::create(path);
+    const float texWidth = ground && ground->getTexture() ? ground->getContentSize().width : 0.0f;
+    if (texWidth <= 0.0f || ground->getContentSize().height <= 0.0f) return;
+    ground->setName("imgGround");
+    ground->setAnchorPoint(vexa::Vec2::ZERO);
+    ground->setScale(w / texWidth); // w wide, the height in proportion
+    _renderNode->addChild(ground);
 }

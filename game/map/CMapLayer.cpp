@@ -92,25 +92,30 @@ bool CMapLayer::init(const vexa::ValueMap& desc) {
         const vexa::ValueMap& entry = v.asValueMap();
         CMapSection* section = CMapSection::create(vexa::valueForKey(entry, "sectionPath").asString());
         if (!section) continue; // a section that does not load takes no room
-        const float posX = vexa::valueForKey(entry, "posX").asFloat();
-        const float posY = vexa::valueForKey(entry, "posY").asFloat();
-        const float height = section->getSectionSize().height;
-        vexa::Node* sn = section->getRenderNode();
-        sn->setPositionX(posX);
-        if (posY == 0.0f) {
-            sn->setPositionY(_stackTop);
-            _stackTop += height;
-        } else {
-            sn->setPositionY(_stackTop + posY);
-            _stackTop = std::max(_stackTop, _stackTop + posY + height);
-        }
-        addSection(section, false);
+        placeSectionOnStack(section, vexa::valueForKey(entry, "posX").asFloat(),
+                            vexa::valueForKey(entry, "posY").asFloat());
         section->initMap();
     }
 
     initUserEventLse();
     if (UserEventLse* l = getUserEventLse()) l->addNoticeOEC(UEC_GAME);
     return true;
+}
+
+void CMapLayer::placeSectionOnStack(CMapSection* section, float posX, float posY) {
+    if (!section || !section->getRenderNode()) return;
+    const float height = section->getSectionSize().height;
+    vexa::Node* sn = section->getRenderNode();
+    sn->setPositionX(posX);
+    if (posY == 0.0f) {
+        sn->setPositionY(_stackTop);
+        _stackTop += height;
+    } else {
+        // An offset from the stack top; the stack grows only when the section reaches higher.
+        sn->setPositionY(_stackTop + posY);
+        _stackTop = std::max(_stackTop, _stackTop + posY + height);
+    }
+    addSection(section, false);
 }
 
 void CMapLayer::onEnterInit() {

@@ -40,6 +40,9 @@ public:
     virtual bool init(const vexa::ValueMap& desc);
     /** The per-frame attach and detach of section nodes around the view. */
     virtual void update(float dt);
+    /** Places a section of "sectionArr" at x = posX: posY 0 stacks it directly on the stack
+     *  top, any other posY is an offset from the stack top; then addSection(section, false). */
+    void placeSectionOnStack(CMapSection* section, float posX, float posY);
     /** Places the section on top of the stack, then addSection(section, false). */
     virtual void addSectionToBack(CMapSection* section);
     /** Appends section (retained) with this layer as parent; attach adds its node now. */

@@ -24,6 +24,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -258,10 +259,19 @@ void CGameWorld::initFinishingLine() {
     auto* height = _resultChecker ? dynamic_cast<CResultCondition_height*>(
                                         _resultChecker->getCondition(CResultCondition::TYPE_HEIGHT))
                                   : nullptr;
-    if (!height) return;
-    // TODO(render): the sprite "mapSection/res/img/end.png" named "finishingLine", repeated
-    // across the world's width at the height target, depth (1 - current layer) x 500 and
-    // local z-order 5010 - current layer x 100.
+    if (!height || !_rootNode) return;
+    vexa::Sprite* line = vexa::Sprite::create("mapSection/res/img/end.png");
+    if (!line || !line->getTexture()) return;
+    line->setName("finishingLine");
+    // The picture repeats across the world's width.
+    line->setTexParameters(vexa::Texture2D::Filter::LINEAR, vexa::Texture2D::Wrap::REPEAT,
+                           vexa::Texture2D::Wrap::CLAMP);
+    line->setAnchorPoint(vexa::Vec2(0.0f, 0.5f));
+    line->setPositionY(height->target);
+    line->setTextureRect(vexa::Rect(0.0f, 0.0f, _mapSize.width, line->getTexture()->getContentSize().height));
+    _rootNode->addChild(line);
+    line->setPositionZ(static_cast<float>(1 - _curMapLayer) * 500.0f);
+    line->setLocalZOrder(5010 - _curMapLayer * 100);
 }
 
 void CGameWorld::setUpBackground() {

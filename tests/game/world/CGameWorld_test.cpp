@@ -1,0 +1,341 @@
+#include "game/world/CGameWorld.h"
+
+#include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/map/CBlock_Floor.h"
+#include "support/GameWorldFixture.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace gametest;
+
+namespace {
+
+class GameWorldTest : public GameWorldFixture {
+protected:
+    CGameWorld* world = nullptr;
+    void build(const ValueMap& desc) {
+        world = makeWorld(desc);
+        ASSERT_NE(world, nullptr);
+    }
+};
+
+// Logs its ticks and its leaving the world into a shared journal.
+class Journaled : public CGameWorldObject {
+public:
+    Journaled(std::string n, std::vector<std::string>* j) : name(std::move(n)), journal(j) {}
+    void userTick(float) override {
+        journal->push_back("tick " + name);
+        if (onTick) onTick();
+    }
+    void removeFromWorld() override {
+        journal->push_back("remove " + name);
+        CGameWorldObject::removeFromWorld();
+    }
+    std::string name;
+    std::vector<std::string>* journal;
+    std::function<void()> onTick;
+};
+
+// The endless world is its own class later; what the world does differently depends on type().
+class EndlessTypeWorld : public CGameWorld {
+public:
+    int type() const override { return 2; }
+    static EndlessTypeWorld* make(const ValueMap& desc) {
+        auto* w = new EndlessTypeWorld();
+        w->init(desc);
+        w->autorelease();
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
+    const ValueMap good = levelDesc();
+    auto without = [&](const char* key) {
+        ValueMap d = good;
+        d.erase(key);
+        return d;
+    };
+    auto with = [&](const char* key, const Value& v) {
+        ValueMap d = good;
+        d[key] = v;
+        return d;
+    };
+    struct Case {
+        const char* what;
+        ValueMap desc;
+    } cases[] = {
+        {"empty", ValueMap{}},
+        {"no mapSize", without("mapSize")},
+        {"no mapData", without("mapData")},
+        {"mapSize not a map", with("mapSize", Value(648))},
+        {"mapData not a list", with("mapData", Value(ValueMap{}))},
+        {"no layer", with("mapData", Value(ValueVector{}))},
+        {"a layer that is not a map", with("mapData", Value(ValueVector{Value(3)}))},
+        {"a layer without sections", with("mapData", Value(ValueVector{Value(ValueMap{})}))},
+        {"another world type", with("type", Value(3))},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorldWithDesc(c.desc), nullptr) << c.what;
+        EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 0u) << c.what;
+    }
+    testsupport::TempDir dir;
+    const std::string damaged = dir.path() + "/damaged.gmap";
+    std::ofstream(damaged) << "<?xml version=\"1.0\"?><plist><dict><key>mapSize</key>";
+    EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(damaged), nullptr);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(dir.path() + "/missing.gmap"), nullptr);
+    EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(good), nullptr);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 1u);
+}
+
+TEST_F(GameWorldTest, BuildsFromTheDescription) {
+    ValueMap desc = levelDesc(2);
+    desc["playerInitPos"] = Value(ValueMap{{"x", Value(200.0f)}, {"y", Value(120.0f)}});
+    desc["NextLevelPath"] = Value("map/level_1-2.gmap");
+    build(desc);
+    EXPECT_EQ(world->getGameState(), EGS_PLAYING);
+    EXPECT_EQ(world->getMapLayerCount(), 2);
+    EXPECT_EQ(world->getMapLayer(2)->getLayerNo(), 2);
+    EXPECT_EQ(world->getMapLayer(2)->getRenderNode()->getPositionZ(), -500.0f);
+    EXPECT_EQ(world->getMapLayer(1)->getRenderNode()->getLocalZOrder(), 4900);
+    EXPECT_EQ(world->getPlayer()->getRenderNode()->getPosition(), Vec2(200, 120));
+    EXPECT_EQ(world->getPlayer()->getRenderNode()->getParent(), world->getRootNode());
+    EXPECT_EQ(world->getNextLevelPath(), "map/level_1-2.gmap");
+    EXPECT_EQ(world->getFloor(), nullptr);                                     // "isBeginGround" false
+    EXPECT_EQ(world->getRootNode()->getChildByName("finishingLine"), nullptr); // no height goal
+
+    ValueMap grounded = levelDesc(3);
+    grounded.erase("isBeginGround"); // defaults to a floor
+    CGameWorld* w2 = makeWorld(grounded);
+    ASSERT_NE(w2, nullptr);
+    ASSERT_NE(w2->getFloor(), nullptr);
+    EXPECT_EQ(w2->getFloor()->getRenderNode()->getPositionY(), 5.0f);
+    EXPECT_EQ(w2->getFloor()->getRenderNode()->getLocalZOrder(), 4900 - 3 * 100);
+    EXPECT_EQ(w2->getFloor()->getGameWorld(), w2);
+}
+
+TEST_F(GameWorldTest, LevelNumbersReadMissingPartsAsZero) {
+    struct Case {
+        const char* name;
+        int level, chapter;
+    } cases[] = {
+        {"1-1", 1, 1}, {"2-13", 13, 2}, {"", 0, 0}, {"3", 0, 3}, {"x-y", 0, 0}, {"4-", 0, 4}, {"-5", 5, 0},
+    };
+    for (const Case& c : cases) {
+        ValueMap d = levelDesc();
+        d["levelName"] = Value(c.name);
+        CGameWorld* w = CGameWorldMgr::getInstance()->newGameWorldWithDesc(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->getLevelNum(), std::make_pair(c.level, c.chapter)) << '"' << c.name << '"';
+    }
+}
+
+TEST_F(GameWorldTest, RemovalsDuringTheTickWaitForItsEndInLayerOrder) {
+    build(levelDesc(3));
+    std::vector<std::string> journal;
+    std::vector<Journaled*> objs;
+    for (int n = 1; n <= 3; ++n) {
+        auto* o = new Journaled("L" + std::to_string(n), &journal);
+        world->addGameObject(o, n);
+        o->release();
+        objs.push_back(o);
+    }
+    objs[1]->onTick = [&] {
+        world->removeGameObject(objs[2], 3);
+        world->removeGameObject(objs[0], 1);
+        EXPECT_EQ(world->getPendingRemovalCount(), 2u);
+        objs[1]->onTick = nullptr;
+    };
+    world->start();
+    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"tick L1", "tick L2", "tick L3", "remove L1", "remove L3"}));
+    journal.clear();
+    step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"tick L2"}));
+    // Outside the tick a removal happens at once.
+    world->removeGameObject(objs[1], -1);
+    EXPECT_EQ(journal.back(), "remove L2");
+    EXPECT_TRUE(world->getMapLayer(2)->getLayerObjects().empty());
+}
+
+TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen) {
+    build(levelDesc());
+    CPlayer* p = world->getPlayer();
+    vexa::Node* root = world->getRootNode();
+    p->setPlayerStateType(PS_JUMP);
+    world->updateVisRect(Vec2(324, 2000)); // rising: held at mid-screen
+    EXPECT_FLOAT_EQ(root->getPositionY(), -(2000.0f - 540.0f));
+    EXPECT_FLOAT_EQ(world->getLowestRootY(), -1460.0f);
+    EXPECT_FLOAT_EQ(world->getCurMapHeight(), 1460.0f);
+
+    world->updateVisRect(Vec2(324, 20)); // near the bottom, but not falling: no change
+    EXPECT_FLOAT_EQ(root->getPositionY(), -1460.0f);
+
+    p->setPlayerStateType(PS_DROP);
+    world->updateVisRect(Vec2(324, 20)); // 50 px down keeps the player 70 px above the edge
+    EXPECT_FLOAT_EQ(root->getPositionY(), -1410.0f);
+    world->updateVisRect(Vec2(324, -500)); // a deep fall: at most 216 px below the highest view
+    EXPECT_FLOAT_EQ(root->getPositionY(), -1460.0f + 216.0f);
+    world->updateVisRect(Vec2(324, -500));
+    EXPECT_FLOAT_EQ(root->getPositionY(), -1244.0f);
+
+    // Never below the level's start.
+    CGameWorld* fresh = makeWorld(levelDesc());
+    fresh->getPlayer()->setPlayerStateType(PS_DEAD);
+    fresh->updateVisRect(Vec2(324, -300));
+    EXPECT_FLOAT_EQ(fresh->getRootNode()->getPositionY(), 0.0f);
+}
+
+TEST_F(GameWorldTest, TheViewScrollsSidewaysWithinTheWorldsEdges) {
+    ValueMap desc = levelDesc();
+    desc["mapSize"] = Value(ValueMap{{"mWidth", Value(1000.0f)}, {"mHeight", Value(5000.0f)}});
+    build(desc);
+    vexa::Node* root = world->getRootNode();
+    struct Case {
+        float rootX, playerX, expected;
+    } cases[] = {
+        {0.0f, 324.0f, 0.0f},       // in the middle band: unchanged
+        {0.0f, 100.0f, 0.0f},       // the left edge of the world is at the screen's left
+        {-100.0f, 200.0f, -61.0f},  // floor(239.76 - 200) = 39
+        {-100.0f, 500.0f, -192.0f}, // ceil(500 - 408.24) = 92
+        {-340.0f, 500.0f, -352.0f}, // never beyond 648 - 1000
+        {-352.0f, 600.0f, -352.0f},
+    };
+    for (const Case& c : cases) {
+        root->setPosition(Vec2(c.rootX, 0.0f));
+        world->updateVisRect(Vec2(c.playerX, 300.0f));
+        EXPECT_FLOAT_EQ(root->getPositionX(), c.expected) << c.rootX << " " << c.playerX;
+    }
+}
+
+TEST_F(GameWorldTest, LayerChangesAreRefusedOutsideTheLayersAndWhileOneRuns) {
+    build(levelDesc(3));
+    world->start();
+    listenGame();
+    EXPECT_FALSE(world->changeMapLayerHierarchy(0));
+    EXPECT_FALSE(world->changeMapLayerHierarchy(-1));
+    EXPECT_FALSE(world->changeMapLayerHierarchy(3));
+    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(world->changeMapLayerHierarchy(1));
+    EXPECT_EQ(world->getCurMapLayerNo(), 2);
+    EXPECT_TRUE(world->isLayerChanging());
+    EXPECT_FALSE(world->changeMapLayerHierarchy(1));
+    EXPECT_EQ(world->getCurMapLayerNo(), 2);
+    step(60); // 2 s for one layer
+    EXPECT_FALSE(world->isLayerChanging());
+    EXPECT_EQ(events.back(), std::make_pair(1000, 2));
+    EXPECT_TRUE(world->changeMapLayerHierarchy(1));
+    EXPECT_FALSE(world->changeMapLayerHierarchy(1)); // 3 is the last layer anyway
+}
+
+TEST_F(GameWorldTest, ALayerChangeRunsEveryLayersTransition) {
+    build(levelDesc(4));
+    listenGame();
+    world->start();
+    CMapLayer* l3 = world->getMapLayer(3);
+    CMapLayer* l4 = world->getMapLayer(4);
+    ASSERT_TRUE(world->changeMapLayerHierarchy(2)); // 1 -> 3: 4 s for every layer
+    int started = 0;
+    for (auto& [code, data] : events)
+        started += code == 1000 && data == -1;
+    EXPECT_EQ(started, 4);
+    step(60);
+    EXPECT_NEAR(l3->getEffectLv(), 0.5f, 0.02f);
+    EXPECT_NEAR(l4->getEffectLv(), 0.5f, 0.02f);
+    EXPECT_FLOAT_EQ(world->getMapLayer(2)->getEffectLv(), 1.0f); // untouched
+    EXPECT_TRUE(world->isLayerChanging());
+    step(60);
+    EXPECT_FLOAT_EQ(l3->getEffectLv(), 0.0f);
+    EXPECT_FLOAT_EQ(l4->getEffectLv(), 1.0f);
+    EXPECT_FALSE(world->isLayerChanging());
+    EXPECT_EQ(seen(1000), 5); // four starts and one end, from layer 3
+    EXPECT_EQ(events.back(), std::make_pair(1000, 3));
+}
+
+TEST_F(GameWorldTest, TimeCountsOnlyWhilePlayingAndNotFrozen) {
+    build(levelDesc());
+    world->start();
+    CPlayer* p = world->getPlayer();
+    step(30); // the player is still in its init state: the clock waits
+    EXPECT_FLOAT_EQ(world->getThisGameUseTime(), 0.0f);
+    p->setPlayerStateType(PS_JUMP);
+    step(30);
+    EXPECT_NEAR(world->getThisGameUseTime(), 1.0f, 1e-4f);
+    CEventMgr::getInstance()->dispatchUserEventImm(USER_EVENTDATA(
+        UEC_GAME, UEV_GAME_TIME_FREEZE, Value(ValueMap{{"open", Value(true)}, {"objectType", Value(64)}})));
+    EXPECT_TRUE(world->isTimeFrozen());
+    step(30);
+    EXPECT_NEAR(world->getThisGameUseTime(), 1.0f, 1e-4f);
+    CEventMgr::getInstance()->dispatchUserEventImm(
+        USER_EVENTDATA(UEC_GAME, UEV_GAME_TIME_FREEZE, Value(ValueMap{{"open", Value(false)}})));
+    step(30);
+    EXPECT_NEAR(world->getThisGameUseTime(), 2.0f, 1e-4f);
+    world->pause();
+    step(30);
+    EXPECT_NEAR(world->getThisGameUseTime(), 2.0f, 1e-4f);
+    world->resume();
+    step(30);
+    EXPECT_NEAR(world->getThisGameUseTime(), 3.0f, 1e-4f);
+}
+
+TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
+    PLAYER_CONFIGDATA role3;
+    role3.playerType = 3;
+    for (bool endless : {false, true}) {
+        CGameWorld* w = endless ? EndlessTypeWorld::make(levelDesc()) : makeWorld(levelDesc());
+        ASSERT_NE(w, nullptr);
+        if (endless) scene->addChild(w->getRootNode());
+        w->retain();
+        ASSERT_TRUE(w->initPlayer(&role3, levelDesc()));
+        w->getPlayer()->onPlayerStateEvent("go", USER_EVENTDATA());
+        w->getPlayer()->setPlayerStateType(PS_JUMP);
+        w->start();
+        step(181); // a little over 6 s
+        const float t = w->getThisGameUseTime();
+        if (endless)
+            EXPECT_GT(t, 6.0f);
+        else
+            EXPECT_LT(t, 1.0f); // wound back by 6 s once
+        w->end();
+        w->release();
+    }
+}
+
+TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
+    PLAYER_CONFIGDATA role6; // role 6 answers "start" with event 4003
+    role6.playerType = 6;
+    int starts = 0;
+    CEventMgr::getInstance()->registerEventLse(UEC_COIN, [&](USER_EVENTDATA e) {
+        starts += e.getEventCodeInt() == UEV_COIN_CHANGE_TYPE;
+        return false;
+    });
+    build(levelDesc());
+    ASSERT_TRUE(world->initPlayer(&role6, levelDesc()));
+    world->start();
+    step(31);
+    EXPECT_EQ(starts, 1);
+
+    CGameWorld* second = makeWorld(levelDesc());
+    ASSERT_TRUE(second->initPlayer(&role6, levelDesc()));
+    second->start();
+    step(10);
+    second->end(); // the manager lets go; the world dies with this frame's pool
+    step(40);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(GameWorldTest, EndAndStartPostTheirEvents) {
+    build(levelDesc());
+    listenGame();
+    world->start();
+    EXPECT_EQ(seen(UEV_GAME_WORLD_STARTED), 1);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->getFrontGameWorld(), world);
+    world->end();
+    EXPECT_EQ(seen(UEV_GAME_WORLD_ENDED), 1);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 0u);
+}
