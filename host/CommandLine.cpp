@@ -53,6 +53,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
+        {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
+         [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
     };
     return table;
 }

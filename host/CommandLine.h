@@ -22,6 +22,8 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
+    /** A level file to show (for now the world alone, the view climbing by itself). */
+    std::string level;
 };
 
 struct ParseResult {

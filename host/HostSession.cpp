@@ -1,6 +1,9 @@
 #include "host/HostSession.h"
 
 #include "host/DemoScene.h"
+#include "host/LevelViewer.h"
+
+#include "game/app/CSingletonMgr.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -112,7 +115,7 @@ int HostSession::prepare() {
     return 0;
 }
 
-void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer) {
+int HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer) {
     _seed = seed;
     vexa::Random::getInstance().setSeed(seed);
     _director = vexa::Director::getInstance();
@@ -123,7 +126,19 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
-    _director->runWithScene(createDemoScene());
+    if (_opt.level.empty()) {
+        _director->runWithScene(createDemoScene());
+        return 0;
+    }
+    std::string error;
+    vexa::Scene* level = createLevelScene(_opt.level, &error);
+    if (!level) {
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        _status = 1;
+        return 1;
+    }
+    _director->runWithScene(level);
+    return 0;
 }
 
 bool HostSession::runFrame() {
@@ -148,7 +163,7 @@ int HostSession::finish() {
     if (!_opt.report.empty()) {
         vexa::Scene* scene = _director->getRunningScene();
         if (!_report.writeFile(_opt.report, _frames, _seed, scene ? scene->getTag() : -1,
-                               sceneClassName(scene), {})) {
+                               sceneClassName(scene), levelRunFigures())) {
             std::fprintf(stderr, "hopla: cannot write the report '%s'\n", _opt.report.c_str());
             _status = 1;
         }
@@ -166,6 +181,8 @@ void HostSession::teardown() {
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
+        // The game's managers after the scenes, which hand their worlds back to them on exit.
+        CSingletonMgr::destoryAllGlobalInstance();
         vexa::FontCache::destroyInstance();
         _director = nullptr;
     } else {

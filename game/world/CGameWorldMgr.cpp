@@ -35,7 +35,8 @@ CGameWorld* CGameWorldMgr::newGameWorldWithDesc(const vexa::ValueMap& desc) {
     if (!world) return nullptr;
     pushOneGameWorld(world);
     if (!world->init(desc)) {
-        closeOneGameWorld(world); // the last reference: destroyed now
+        closeOneGameWorld(world);
+        world->release(); // the creator's reference, the last one: destroyed now
         return nullptr;
     }
     world->autorelease();

@@ -25,8 +25,8 @@ protected:
 TEST_F(CustomActionsTest, ArriveAtZeroDistanceLandsInTheFirstStep) {
     vexa::Node* coin = at(Vec2(100, 100));
     vexa::Node* player = at(Vec2(100, 100));
-    auto* a = ArriveToNodeAction::create(600.0f, player);
-    coin->runAction(a);
+    vexa::RefPtr<ArriveToNodeAction> a(ArriveToNodeAction::create(600.0f, player)); // outlives its run
+    coin->runAction(a.get());
     step();
     EXPECT_TRUE(a->isArrived());
     EXPECT_EQ(coin->getPosition(), Vec2(100, 100)); // no direction was made up
@@ -46,8 +46,8 @@ TEST_F(CustomActionsTest, ArriveChasesAMovingDestinationAndLandsExactly) {
 
     // A destination that flees faster than the speed is never reached.
     player->runAction(StepMove::create(Vec2(30, 0)));
-    auto* chase = ArriveToNodeAction::create(600.0f, player);
-    coin->runAction(chase);
+    vexa::RefPtr<ArriveToNodeAction> chase(ArriveToNodeAction::create(600.0f, player));
+    coin->runAction(chase.get());
     step(60);
     EXPECT_FALSE(chase->isArrived());
     EXPECT_EQ(coin->getNumberOfRunningActions(), 1u);

@@ -1,0 +1,78 @@
+#include "host/LevelViewer.h"
+
+#include "game/app/CBlockConData.h"
+#include "game/app/CPlayerConData.h"
+#include "game/app/GameHelpers.h"
+#include "game/map/CMapLayer.h"
+#include "game/player/CPlayer.h"
+#include "game/world/CGameWorld.h"
+#include "game/world/CGameWorldMgr.h"
+
+#include "engine/base/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace hoplahost {
+
+namespace {
+
+/** The view climbs this many pixels a second. */
+constexpr float kClimbSpeed = 240.0f;
+constexpr const char* kClimbKey = "levelViewerClimb";
+
+} // namespace
+
+vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
+    vexa::Scene* scene = vexa::Scene::createWithPhysics();
+    if (!scene) {
+        if (error) *error = "cannot make a physics scene";
+        return nullptr;
+    }
+    // The one-time data the blocks and the player read.
+    if (CBlockConData* blocks = CBlockConData::getInstance()) blocks->init();
+    if (CPlayerConData* roles = CPlayerConData::getInstance()) roles->init();
+
+    CGameWorldMgr* worlds = CGameWorldMgr::getInstance();
+    CGameWorld* world = worlds ? worlds->newGameWorld(path) : nullptr;
+    if (!world) {
+        if (error) *error = "cannot load the level '" + path + "' (missing, damaged or not a playable level)";
+        return nullptr;
+    }
+    scene->addChild(world->getRootNode());
+    // The manager keeps the world from here until the scene leaves the stage.
+    scene->setOnEnterCallback([world] {
+        world->start();
+        if (CPlayer* player = world->getPlayer()) player->setPlayerStateType(PS_JUMP);
+    });
+    scene->setOnExitCallback([world] { world->end(); });
+    scene->schedule(
+        [](float dt) {
+            CGameWorldMgr* mgr = CGameWorldMgr::_singleton;
+            CGameWorld* w = mgr ? mgr->getFrontGameWorld() : nullptr;
+            if (!w || w->getGameState() != EGS_PLAYING || !w->getPlayer()) return;
+            vexa::Node* n = w->getPlayer()->getRenderNode();
+            if (n && n->getPositionY() < w->getMapSize().height)
+                n->setPositionY(n->getPositionY() + kClimbSpeed * dt);
+        },
+        kClimbKey);
+    return scene;
+}
+
+vexa::ValueMap levelRunFigures() {
+    CGameWorldMgr* mgr = CGameWorldMgr::_singleton;
+    CGameWorld* w = mgr ? mgr->getFrontGameWorld() : nullptr;
+    if (!w) return {};
+    int sections = 0;
+    for (auto& [no, layer] : w->getMapLayers())
+        sections += static_cast<int>(layer->getSections().size());
+    return vexa::ValueMap{
+        {"level", vexa::Value(w->getLevelName())},
+        {"game_state", vexa::Value(static_cast<int>(w->getGameState()))},
+        {"height_m", vexa::Value(pixelHeight2m(w->getCurMapHeight()))},
+        {"time_s", vexa::Value(static_cast<double>(w->getThisGameUseTime()))},
+        {"layers", vexa::Value(w->getMapLayerCount())},
+        {"sections", vexa::Value(sections)},
+    };
+}
+
+} // namespace hoplahost
