@@ -19,6 +19,7 @@
 #include "game/world/PhysicsCategory.h"
 
 #include "engine/action/Action.h"
+#include "engine/io/FileUtils.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Node.h"
@@ -165,6 +166,7 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::FileUtils::destroyInstance(); // tests that read res/ set its root
     }
 
     /** A world from desc, its root added to the running scene. */

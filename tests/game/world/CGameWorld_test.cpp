@@ -5,6 +5,9 @@
 #include "support/GameWorldFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -338,4 +341,35 @@ TEST_F(GameWorldTest, EndAndStartPostTheirEvents) {
     world->end();
     EXPECT_EQ(seen(UEV_GAME_WORLD_ENDED), 1);
     EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 0u);
+}
+
+TEST_F(GameWorldTest, AHeightGoalDrawsTheFinishingLineAndTheFloorItsGround) {
+    vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+    ValueMap desc = levelDesc(2);
+    desc.erase("isBeginGround");
+    desc["mapSize"] = Value(ValueMap{{"mWidth", Value(1000.0f)}, {"mHeight", Value(9000.0f)}});
+    desc["resultConditions"] = Value(ValueVector{Value(ValueMap{
+        {"type", Value("win")}, {"conditions", Value(ValueMap{{"height", Value(8000)}})}})});
+    build(desc);
+    auto* line = dynamic_cast<vexa::Sprite*>(world->getRootNode()->getChildByName("finishingLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FLOAT_EQ(line->getPositionY(), 8000.0f);
+    EXPECT_FLOAT_EQ(line->getContentSize().width, 1000.0f); // repeated across the world
+    EXPECT_EQ(line->getLocalZOrder(), 4910);
+    EXPECT_FLOAT_EQ(line->getPositionZ(), 0.0f);
+    ASSERT_TRUE(world->changeMapLayerHierarchy(1));
+    EXPECT_EQ(line->getLocalZOrder(), 4810);
+    EXPECT_FLOAT_EQ(line->getPositionZ(), -500.0f);
+
+    // Chapter 1 has a ground picture, scaled to the world's width; a level name without a
+    // chapter names none, and no picture is made.
+    vexa::Node* ground = world->getFloor()->getRenderNode()->getChildByName("imgGround");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_FLOAT_EQ(ground->getContentSize().width * ground->getScaleX(), 1000.0f);
+    world->getFloor()->setMapGroundWidth(0.0f);
+    EXPECT_EQ(world->getFloor()->getRenderNode()->getChildByName("imgGround"), nullptr);
+    desc["levelName"] = Value("");
+    CGameWorld* unnamed = makeWorld(desc);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->getFloor()->getRenderNode()->getChildByName("imgGround"), nullptr);
 }
