@@ -1,0 +1,63 @@
+// hopla --level PATH: the world of a level file in a headless run, or one line on stderr and
+// status 1 when the level cannot be built.
+
+#include "host/CommandLine.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args) {
+    return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --data-dir " + dir.file("data") +
+                                   " " + args);
+}
+
+const char* kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+
+} // namespace
+
+TEST(LevelViewer, TheOptionTakesAPath) {
+    auto r = hoplahost::parseCommandLine({"hopla", "--level=map/level_1-1.gmap"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.level, "map/level_1-1.gmap");
+    EXPECT_FALSE(hoplahost::parseCommandLine({"hopla", "--level"}).ok);
+}
+
+TEST(LevelViewer, LevelsThatCannotBeBuiltAreRefusedOnOneLine) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("nosize.gmap"),
+                           std::string(kPlistHead) + "<key>mapData</key><array/>\n</dict>\n</plist>\n");
+    testsupport::writeFile(dir.file("garbage.gmap"), "not a property list");
+    for (const std::string& level :
+         {dir.file("nosize.gmap"), dir.file("garbage.gmap"), dir.file("missing.gmap")}) {
+        auto r = hopla(dir, "--frames 5 --level " + level);
+        EXPECT_EQ(r.status, 1) << level;
+        EXPECT_NE(r.err.find("cannot load the level"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
+    }
+}
+
+TEST(LevelViewer, TheViewClimbsThroughALevel) {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("empty.gmap"),
+                           std::string(kPlistHead) +
+                               "<key>levelName</key><string>1-9</string>\n"
+                               "<key>mapSize</key><dict><key>mWidth</key><real>648</real>"
+                               "<key>mHeight</key><real>20000</real></dict>\n"
+                               "<key>mapData</key><array><dict><key>sectionArr</key><array/></dict></array>\n"
+                               "</dict>\n</plist>\n");
+    auto r = hopla(dir, "--frames 120 --level " + dir.file("empty.gmap") + " --report " + dir.file("r.json"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto report = nlohmann::json::parse(testsupport::readFile(dir.file("r.json")));
+    const auto& run = report["run"];
+    EXPECT_EQ(run["level"], "1-9");
+    EXPECT_EQ(run["game_state"], 3);
+    EXPECT_EQ(run["layers"], 1);
+    // 240 px a second for 4 s from y 50, held at mid-screen: about 50 m climbed.
+    EXPECT_GT(run["height_m"].get<int>(), 40);
+}
