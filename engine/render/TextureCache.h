@@ -25,6 +25,8 @@ public:
     /** Resolves file names to full paths; the default is FileUtils::fullPathForFilename
      *  (the search paths). An empty result means "not found". */
     void setPathResolver(PathResolver resolver) { _resolver = std::move(resolver); }
+    /** The full path of a file name through the resolver; "" when it is not found. */
+    std::string fullPathForFilename(const std::string& fileName) const { return resolve(fileName); }
     /** The texture of a file, loaded on first use; null when it is missing or undecodable. */
     Texture2D* addImage(const std::string& fileName);
     /** A texture made from pixels under a key (replaces an older one). */

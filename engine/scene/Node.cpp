@@ -5,6 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -496,6 +497,10 @@ void Node::setCameraMask(unsigned int mask, bool applyChildren) {
 void Node::draw(Renderer* renderer, const Mat4& transform) {
     (void)renderer;
     (void)transform;
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform) {
+    if (renderer) renderer->visitNode(this, parentTransform);
 }
 
 // ---- schedules ----------------------------------------------------------------------------

@@ -197,6 +197,10 @@ public:
     unsigned int getCameraMask() const { return _cameraMask; }
     /** Draws this node alone (not its children) with the given model transform. */
     virtual void draw(Renderer* renderer, const Mat4& transform);
+    /** Draws this node and its subtree for the camera the renderer is walking with
+     *  (Renderer::visitNode: children with z-order < 0, the node, the others; nothing when
+     *  invisible). Nodes that wrap their subtree, such as a clipping node, override it. */
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform);
     /** Sorts the children if needed (walk order). */
     void sortAllChildren() const;
     unsigned long long getOrderOfArrival() const { return _orderOfArrival; }

@@ -1,0 +1,71 @@
+#pragma once
+// SdlRenderer: the Renderer backend on an SDL_Renderer; every batch is one SDL_RenderGeometry
+// call. Subclasses make the SDL renderer (OffscreenRenderer: SDL's software renderer on a
+// surface; the window backend: a renderer of a window) and hand it over with
+// initWithSdlRenderer. Textures are uploaded on first use; the SDL texture lives in the
+// Texture2D's backend handle and is freed with the Texture2D or with this renderer, whichever
+// goes first. Main thread only.
+
+#include "engine/render/Renderer.h"
+
+#include <cstddef>
+#include <unordered_set>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace vexa {
+
+class SdlRenderer : public Renderer {
+public:
+    ~SdlRenderer() override;
+
+    int getTargetWidth() const override { return _width; }
+    int getTargetHeight() const override { return _height; }
+    /** Reads the target back (SDL_RenderReadPixels); false when SDL cannot. */
+    bool captureFrame(Image& out) override;
+    /** Textures this renderer has uploaded and not yet freed. */
+    std::size_t getUploadedTextureCount() const { return _uploads.size(); }
+
+protected:
+    SdlRenderer();
+    /** Takes over renderer (destroyed by releaseSdlRenderer or the destructor); width and
+     *  height are the target's pixels. False (and renderer destroyed) when it is null or a
+     *  size is not positive. */
+    bool initWithSdlRenderer(SDL_Renderer* renderer, int width, int height);
+    /** Frees every uploaded texture, then the SDL renderer. Subclasses call it in their
+     *  destructor before they free what the renderer draws to. */
+    void releaseSdlRenderer();
+    SDL_Renderer* getSdlRenderer() const { return _sdl; }
+
+    // Renderer backend
+    void beginFrame(const Color4B& color) override;
+    void submitBatch(const RenderBatch& batch) override;
+    void endFrame() override;
+
+    /** Shows the frame (SDL_RenderPresent); the offscreen backend only flushes. */
+    virtual void present();
+
+private:
+    struct Upload;
+    /** The SDL texture of texture on this renderer, uploaded now when needed; null when the
+     *  upload failed. */
+    SDL_Texture* textureFor(Texture2D* texture);
+    void forget(Upload* upload) { _uploads.erase(upload); }
+    void applyClip(const PixelRect& clip);
+    /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
+     *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
+    bool fixTurnedRectangles(const RenderBatch& batch);
+
+    SDL_Renderer* _sdl = nullptr;         // owned
+    int _width = 0, _height = 0;          // target pixels
+    std::unordered_set<Upload*> _uploads; // owned through the textures' handles
+    bool _clipEnabled = false;
+    PixelRect _clip;
+    bool _software = false; // SDL's software renderer (see fixTurnedRectangles)
+    std::vector<ScreenVertex> _fixedVertices;
+    std::vector<int> _fixedIndices;
+};
+
+} // namespace vexa

@@ -1,0 +1,356 @@
+// Pixel tests of the renderer through the offscreen backend: draw order, cameras, blending,
+// perspective, tiling, colour and the per-frame counters.
+#include "engine/render/RenderFixture.h"
+
+#include "engine/base/Director.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vexa;
+using rendertest::RenderFixture;
+
+namespace {
+
+const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kBlack(0, 0, 0, 255);
+
+// A sprite of a solid texture, w x h design units, centred at (x, y).
+Sprite* box(Texture2D* tex, float x, float y, float w, float h) {
+    Sprite* s = Sprite::createWithTexture(tex);
+    s->setScale(w / tex->getPixelsWide(), h / tex->getPixelsHigh());
+    s->setPosition(x, y);
+    return s;
+}
+
+} // namespace
+
+class RendererTest : public RenderFixture {};
+
+TEST_F(RendererTest, ClearsToTheClearColour) {
+    renderer->setClearColor(Color4B(10, 20, 30, 255));
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(5, 5), Color4B(10, 20, 30, 255), 0);
+    EXPECT_COLOR_NEAR(pixelAt(640, 1075), Color4B(10, 20, 30, 255), 0);
+    EXPECT_EQ(renderer->getLastFrameStats().drawCalls, 0u);
+}
+
+TEST_F(RendererTest, DrawOrderFollowsLocalZOrderAndChildrenBelowZeroGoUnderTheParent) {
+    Texture2D* red = solidTexture("red", 4, 4, kRed);
+    Texture2D* green = solidTexture("green", 4, 4, kGreen);
+    Texture2D* blue = solidTexture("blue", 4, 4, kBlue);
+    // Siblings: green (z 2) over blue (z 1) over red (z 0) where they overlap, whatever the
+    // order they were added in.
+    scene->addChild(box(green, 200, 500, 100, 100), 2);
+    scene->addChild(box(red, 150, 500, 100, 100), 0);
+    scene->addChild(box(blue, 175, 450, 100, 100), 1);
+    // A child with z -1 is drawn before its parent, one with z 1 after it.
+    Sprite* parent = box(red, 450, 500, 100, 100);
+    Sprite* under = Sprite::createWithTexture(green);
+    under->setPosition(0, 0); // parent space: the parent is 4 x 4 texels scaled by 25
+    Sprite* over = Sprite::createWithTexture(blue);
+    over->setPosition(5, 5);
+    parent->addChild(under, -1);
+    parent->addChild(over, 1);
+    scene->addChild(parent);
+    renderFrame();
+
+    struct Probe {
+        float x, y;
+        Color4B expected;
+    } probes[] = {
+        {110, 530, kRed},   // red only
+        {190, 510, kGreen}, // red, blue and green overlap: green on top
+        {150, 420, kBlue},  // red and blue: blue
+        {440, 490, kRed},   // the parent covers the child below it
+        {490, 540, kBlue},  // the child above the parent
+        {390, 440, kGreen}, // the child below, where the parent does not reach
+    };
+    for (const Probe& p : probes)
+        EXPECT_COLOR_NEAR(pixelAt(p.x, p.y), p.expected, 0) << "at " << p.x << "," << p.y;
+}
+
+TEST_F(RendererTest, InvisibleNodesAndTheirSubtreesAreSkipped) {
+    Texture2D* red = solidTexture("red", 4, 4, kRed);
+    Sprite* hidden = box(red, 100, 100, 80, 80);
+    Sprite* child = Sprite::createWithTexture(red);
+    child->setPosition(10, 2);
+    hidden->addChild(child);
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), kBlack, 0);
+    EXPECT_COLOR_NEAR(pixelAt(100 + 8 * 20, 100), kBlack, 0);
+}
+
+TEST_F(RendererTest, CamerasDrawTheNodesOfTheirFlagInDepthOrder) {
+    Texture2D* red = solidTexture("red", 4, 4, kRed);
+    Texture2D* green = solidTexture("green", 4, 4, kGreen);
+    Texture2D* blue = solidTexture("blue", 4, 4, kBlue);
+    // The UI camera (flag USER5, depth 1) draws after the default camera although its node
+    // comes first in the tree and has the lower z-order.
+    Camera* ui = Camera::createDefaultCamera();
+    ui->setCameraFlag(Camera::USER5);
+    ui->setDepth(1);
+    scene->addChild(ui);
+    Sprite* hud = box(green, 300, 600, 100, 100);
+    hud->setCameraMask(Camera::USER5);
+    scene->addChild(hud, -10);
+    scene->addChild(box(red, 300, 600, 200, 200), 10);
+    // A node whose mask no camera has is not drawn; one with two bits is drawn by both.
+    Sprite* orphan = box(blue, 100, 200, 60, 60);
+    orphan->setCameraMask(Camera::USER2);
+    scene->addChild(orphan);
+    Sprite* both = box(blue, 500, 200, 60, 60);
+    both->setCameraMask(Camera::DEFAULT | Camera::USER5);
+    scene->addChild(both);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(300, 600), kGreen, 0);
+    EXPECT_COLOR_NEAR(pixelAt(220, 520), kRed, 0);
+    EXPECT_COLOR_NEAR(pixelAt(100, 200), kBlack, 0);
+    EXPECT_COLOR_NEAR(pixelAt(500, 200), kBlue, 0);
+    // Two cameras drew the shared node: one batch per camera run, merged when they share
+    // texture, so the counter sees red, blue (default camera), green, blue (UI camera).
+    EXPECT_EQ(renderer->getLastFrameStats().drawCalls, 4u);
+}
+
+TEST_F(RendererTest, ACameraOfLowerDepthDrawsFirst) {
+    Texture2D* red = solidTexture("red", 4, 4, kRed);
+    Texture2D* green = solidTexture("green", 4, 4, kGreen);
+    Camera* back = Camera::createDefaultCamera();
+    back->setCameraFlag(Camera::USER1);
+    back->setDepth(-1);
+    scene->addChild(back);
+    Sprite* bg = box(green, 300, 300, 200, 200);
+    bg->setCameraMask(Camera::USER1);
+    scene->addChild(bg, 100);
+    scene->addChild(box(red, 300, 300, 100, 100), -100);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(300, 300), kRed, 0);
+    EXPECT_COLOR_NEAR(pixelAt(210, 210), kGreen, 0);
+}
+
+TEST_F(RendererTest, DeeperNodesAppearSmallerAndMoveLessUnderTheDefaultCamera) {
+    Texture2D* white = solidTexture("white", 4, 4, Color4B::WHITE);
+    // The default camera sees z = 0 at scale 1; at z = -500 a node shows at
+    // zeye / (zeye + 500) of its size, and its offset from the screen centre shrinks alike.
+    const float zeye = Director::getInstance()->getZEye();
+    const float k = zeye / (zeye + 500.0f);
+    Sprite* front = box(white, 124, 300, 100, 100);
+    Sprite* deep = box(white, 524, 700, 100, 100);
+    deep->setPositionZ(-500);
+    scene->addChild(front);
+    scene->addChild(deep);
+    renderFrame();
+    // Scan a row through each box for its lit width.
+    auto litSpan = [&](float y, float x0, float x1, float* left) {
+        int n = 0;
+        *left = -1;
+        for (float x = x0; x < x1; x += 1.0f)
+            if (pixelAt(x + 0.5f, y).r > 128) {
+                if (*left < 0) *left = x;
+                ++n;
+            }
+        return n;
+    };
+    float frontLeft = 0, deepLeft = 0;
+    const float deepCentreX = 324 + (524 - 324) * k, deepCentreY = 540 + (700 - 540) * k;
+    EXPECT_NEAR(litSpan(300, 0, 324, &frontLeft), 100, 1);
+    EXPECT_NEAR(frontLeft, 74, 1);
+    EXPECT_NEAR(litSpan(deepCentreY, 324, 648, &deepLeft), 100 * k, 1.5);
+    EXPECT_NEAR(deepLeft, deepCentreX - 50 * k, 1.5);
+}
+
+TEST_F(RendererTest, NodesBeyondTheFarPlaneOrBehindTheEyeAreNotDrawn) {
+    Texture2D* white = solidTexture("white", 4, 4, Color4B::WHITE);
+    // The default camera's far plane lies H / 2 behind z = 0 plus the eye distance.
+    Sprite* far = box(white, 324, 540, 100, 100);
+    far->setPositionZ(-5000);
+    Sprite* behind = box(white, 324, 540, 100, 100);
+    behind->setPositionZ(Director::getInstance()->getZEye() + 50);
+    scene->addChild(far);
+    scene->addChild(behind);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(324, 540), kBlack, 0);
+    EXPECT_EQ(renderer->getLastFrameStats().triangles, 0u);
+}
+
+TEST_F(RendererTest, AdditiveBlendingAddsColourTimesAlpha) {
+    Texture2D* base = solidTexture("base", 4, 4, Color4B(200, 10, 0, 255));
+    Texture2D* glow = solidTexture("glow", 4, 4, Color4B(100, 200, 40, 128));
+    scene->addChild(box(base, 324, 540, 400, 400));
+    struct Case {
+        float x;
+        BlendFunc blend;
+        uint8_t opacity;
+        Color4B expected;
+    } cases[] = {
+        // (ONE, ONE): dst + src.rgb x src.a, saturating.
+        {184, BlendFunc(BlendFactor::ONE, BlendFactor::ONE), 255, Color4B(250, 110, 20, 255)},
+        // Opacity scales what is added.
+        {324, BlendFunc(BlendFactor::ONE, BlendFactor::ONE), 128, Color4B(225, 60, 10, 255)},
+        // The normal blend mixes by alpha.
+        {464, BlendFunc::ALPHA_PREMULTIPLIED, 255, Color4B(150, 105, 20, 255)},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = box(glow, c.x, 540, 100, 100);
+        s->setBlendFunc(c.blend);
+        s->setOpacity(c.opacity);
+        scene->addChild(s);
+    }
+    renderFrame();
+    for (const Case& c : cases)
+        EXPECT_COLOR_NEAR(pixelAt(c.x, 540), c.expected, 3) << "at x " << c.x;
+    // Additive over the plain background saturates at 255.
+    Sprite* bright = box(solidTexture("bright", 4, 4, Color4B(255, 255, 255, 255)), 324, 200, 50, 50);
+    bright->setBlendFunc(BlendFunc(BlendFactor::ONE, BlendFactor::ONE));
+    scene->addChild(bright);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(324, 200), Color4B(255, 255, 255, 255), 0);
+}
+
+TEST_F(RendererTest, SpritesDrawWithTheirDisplayedColourAndOpacity) {
+    Texture2D* white = solidTexture("white", 4, 4, Color4B::WHITE);
+    Sprite* tinted = box(white, 100, 100, 80, 80);
+    tinted->setColor(Color3B(255, 128, 0));
+    scene->addChild(tinted);
+    Sprite* faded = box(white, 300, 100, 80, 80);
+    faded->setOpacity(128);
+    scene->addChild(faded);
+    // A parent that cascades opacity dims its children; one that does not leaves them.
+    Node* cascading = Node::create();
+    cascading->setCascadeOpacityEnabled(true);
+    cascading->setOpacity(128);
+    cascading->addChild(box(white, 500, 100, 80, 80));
+    scene->addChild(cascading);
+    Node* plain = Node::create();
+    plain->setOpacity(0);
+    plain->addChild(box(white, 500, 300, 80, 80));
+    scene->addChild(plain);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), Color4B(255, 128, 0, 255), 1);
+    EXPECT_COLOR_NEAR(pixelAt(300, 100), Color4B(128, 128, 128, 255), 2);
+    EXPECT_COLOR_NEAR(pixelAt(500, 100), Color4B(128, 128, 128, 255), 2);
+    EXPECT_COLOR_NEAR(pixelAt(500, 300), Color4B::WHITE, 0);
+}
+
+TEST_F(RendererTest, ARectangleWiderThanARepeatingTextureTilesIt) {
+    // 4 x 2 texels: the left half red, the right half blue.
+    Texture2D* stripes = makeTexture("stripes", 4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; });
+    stripes->setFilter(Texture2D::Filter::NEAREST);
+    Sprite* s = Sprite::createWithTexture(stripes);
+    s->setTexParameters(Texture2D::Filter::NEAREST, Texture2D::Wrap::REPEAT, Texture2D::Wrap::CLAMP);
+    s->setTextureRect(Rect(0, 0, 16, 2));
+    EXPECT_EQ(s->getContentSize().width, 16.0f);
+    EXPECT_EQ(s->getQuads().size(), 4u * 4u);
+    s->setAnchorPoint(Vec2::ZERO);
+    s->setScale(20.0f);
+    s->setPosition(100, 500);
+    scene->addChild(s);
+    renderFrame();
+    // Texel columns are 20 units wide: red, red, blue, blue, red, ...
+    for (int col = 0; col < 16; ++col) {
+        const Color4B expected = (col % 4) < 2 ? kRed : kBlue;
+        EXPECT_COLOR_NEAR(pixelAt(100 + col * 20 + 10, 520), expected, 0) << "column " << col;
+    }
+    EXPECT_COLOR_NEAR(pixelAt(100 + 16 * 20 + 10, 520), kBlack, 0);
+}
+
+TEST_F(RendererTest, ARectangleBeyondAClampedAxisRepeatsTheEdgeTexel) {
+    Texture2D* rows = makeTexture("rows", 2, 2, [](int, int y) { return y == 0 ? kRed : kGreen; });
+    Sprite* s = Sprite::createWithTexture(rows);
+    s->setTexParameters(Texture2D::Filter::NEAREST, Texture2D::Wrap::REPEAT, Texture2D::Wrap::CLAMP);
+    // Six texel rows down from the top: red, green, then green (the clamped bottom row).
+    s->setTextureRect(Rect(0, 0, 2, 6));
+    s->setAnchorPoint(Vec2::ZERO);
+    s->setScale(20.0f);
+    s->setPosition(100, 100);
+    scene->addChild(s);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(120, 100 + 6 * 20 - 10), kRed, 0);
+    EXPECT_COLOR_NEAR(pixelAt(120, 100 + 4 * 20 + 10), kGreen, 0);
+    EXPECT_COLOR_NEAR(pixelAt(120, 110), kGreen, 0);
+}
+
+TEST_F(RendererTest, BatchesConsecutiveQuadsOfOneTextureAndBlendMode) {
+    Texture2D* a = solidTexture("a", 4, 4, kRed);
+    Texture2D* b = solidTexture("b", 4, 4, kGreen);
+    struct Case {
+        const char* order;
+        unsigned int drawCalls;
+    } cases[] = {{"aaaa", 1}, {"aabb", 2}, {"abab", 4}, {"aaAa", 3}};
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        scene->addChild(Camera::createDefaultCamera()); // the scene's own camera left with the rest
+        float x = 50;
+        for (const char* p = c.order; *p; ++p, x += 60) {
+            Sprite* s = box(*p == 'b' ? b : a, x, 300, 40, 40);
+            if (*p == 'A') s->setBlendFunc(BlendFunc(BlendFactor::ONE, BlendFactor::ONE));
+            scene->addChild(s);
+        }
+        renderFrame();
+        const FrameStats& st = renderer->getLastFrameStats();
+        EXPECT_EQ(st.drawCalls, c.drawCalls) << c.order;
+        EXPECT_EQ(st.drawCalls, st.batchBreaks + 1) << c.order;
+        EXPECT_EQ(st.triangles, 8u) << c.order;
+    }
+}
+
+TEST_F(RendererTest, TexturesUploadOnFirstUseAndGoWithTheCacheOrTheRenderer) {
+    Texture2D* t = solidTexture("t", 4, 4, kRed);
+    EXPECT_EQ(t->getBackendHandle(), nullptr);
+    scene->addChild(box(t, 100, 100, 10, 10));
+    renderFrame();
+    EXPECT_NE(t->getBackendHandle(), nullptr);
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
+    scene->removeAllChildren();
+    Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+
+    // A renderer that goes first leaves the texture usable by the next one.
+    Texture2D* u = solidTexture("u", 4, 4, kGreen);
+    scene->addChild(Camera::createDefaultCamera());
+    scene->addChild(box(u, 100, 100, 10, 10));
+    renderFrame();
+    Director::getInstance()->setRenderer(nullptr);
+    renderer = OffscreenRenderer::create(648, 1080);
+    Director::getInstance()->setRenderer(renderer.get());
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), kGreen, 0);
+}
+
+TEST_F(RendererTest, QuarterTurnsKeepThePictureTheRightWayRound) {
+    // 2 x 2 texels: red green / blue white.
+    const Color4B kWhite = Color4B::WHITE;
+    Texture2D* quad = makeTexture("quad", 2, 2, [&](int x, int y) {
+        return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kWhite);
+    });
+    quad->setFilter(Texture2D::Filter::NEAREST);
+    struct Case {
+        float degrees;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {0, kRed, kGreen, kBlue, kWhite},
+        {90, kBlue, kRed, kWhite, kGreen},
+        {180, kWhite, kBlue, kGreen, kRed},
+        {270, kGreen, kWhite, kRed, kBlue},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        scene->addChild(Camera::createDefaultCamera());
+        Sprite* s = box(quad, 300, 300, 100, 100);
+        s->setRotation(c.degrees);
+        scene->addChild(s);
+        renderFrame();
+        EXPECT_COLOR_NEAR(pixelAt(275, 325), c.topLeft, 0) << c.degrees;
+        EXPECT_COLOR_NEAR(pixelAt(325, 325), c.topRight, 0) << c.degrees;
+        EXPECT_COLOR_NEAR(pixelAt(275, 275), c.bottomLeft, 0) << c.degrees;
+        EXPECT_COLOR_NEAR(pixelAt(325, 275), c.bottomRight, 0) << c.degrees;
+    }
+}
