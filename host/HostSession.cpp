@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 
 #include "host/DemoScene.h"
+#include "host/SkeletonPreview.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -123,10 +124,24 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
-    _director->runWithScene(createDemoScene());
+    vexa::Scene* scene = nullptr;
+    if (!_opt.anim.empty()) {
+        std::string error;
+        scene = createAnimPreviewScene(AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin}, &error);
+        if (!scene) {
+            // A file that cannot be shown is a bad value: the run stops before its first frame.
+            std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
+            _status = 2;
+            scene = vexa::Scene::create();
+        }
+    } else {
+        scene = createDemoScene();
+    }
+    _director->runWithScene(scene);
 }
 
 bool HostSession::runFrame() {
+    if (_status != 0) return false;
     _script.feed(_frames, *_router);
     _director->mainLoop();
     ++_frames;

@@ -67,22 +67,33 @@ void SkeletonAnimation::draw(Renderer* renderer, const Mat4& transform) {
 }
 
 void SkeletonAnimation::drawBoundingBoxes(Renderer* renderer, const Mat4& transform) {
-    const Color4B fill(40, 220, 90, 90);
+    const Color4B fill(40, 220, 90, 50), edge(20, 160, 60, 220);
+    const float half = 0.6f; // half the outline's width, skeleton units
     std::vector<uint16_t> indices;
     for (const SkeletonSlot& slot : _skeleton->getSlots()) {
         const SkeletonAttachment* a = slot.getAttachment();
         if (!a || !a->isBoundingBox()) continue;
         a->computeWorldVertices(slot.getBone(), _points);
-        if (_points.size() < 3) continue;
+        const std::size_t n = _points.size();
+        if (n < 3) continue;
         _vertices.clear();
+        indices.clear();
+        // The inside as a fan from the first vertex (exact for the convex outlines physics
+        // uses), then each edge as a thin quad.
         for (const Vec2& p : _points)
             _vertices.push_back(Vertex2D{p, fill, Vec2()});
-        // A fan from the first vertex: exact for the convex outlines physics uses.
-        indices.clear();
-        for (std::size_t i = 1; i + 1 < _points.size(); ++i) {
-            indices.push_back(0);
-            indices.push_back(static_cast<uint16_t>(i));
-            indices.push_back(static_cast<uint16_t>(i + 1));
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            indices.insert(indices.end(), {0, static_cast<uint16_t>(i), static_cast<uint16_t>(i + 1)});
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 p = _points[i], q = _points[(i + 1) % n];
+            const Vec2 d = (q - p).getNormalized();
+            const Vec2 o(-d.y * half, d.x * half);
+            const uint16_t k = static_cast<uint16_t>(_vertices.size());
+            for (const Vec2& v : {p + o, p - o, q + o, q - o})
+                _vertices.push_back(Vertex2D{v, edge, Vec2()});
+            indices.insert(indices.end(), {k, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k + 2),
+                                           static_cast<uint16_t>(k + 1), static_cast<uint16_t>(k + 3),
+                                           static_cast<uint16_t>(k + 2)});
         }
         renderer->drawTriangles(nullptr, _vertices.data(), _vertices.size(), indices.data(), indices.size(),
                                 transform, BlendFunc::ALPHA_PREMULTIPLIED);
