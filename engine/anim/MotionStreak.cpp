@@ -101,8 +101,8 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform) {
     // Points and the head are in the parent's space; undo this node's own transform.
     const Mat4 parentTransform = transform * getNodeToParentTransform().getInversed();
     // The strip runs from the head (newest) to the tail (oldest).
-    std::vector<Point> chain;
-    chain.reserve(_points.size() + 1);
+    std::vector<Point>& chain = _chain;
+    chain.clear();
     const Vec2 head = getPosition();
     if (head != _points.back().position) chain.push_back(Point{head, 0.0f});
     for (auto it = _points.rbegin(); it != _points.rend(); ++it)

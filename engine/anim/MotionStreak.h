@@ -82,6 +82,7 @@ private:
     std::vector<Point> _points; // oldest first
     bool _started = false;
 
+    std::vector<Point> _chain;       // scratch of draw(): head first
     std::vector<Vertex2D> _vertices; // scratch of draw()
     std::vector<uint16_t> _indices;  // scratch of draw()
 };

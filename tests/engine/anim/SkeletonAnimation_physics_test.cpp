@@ -47,7 +47,8 @@ TEST_F(SkeletonPhysicsTest, ABodyOnASkeletonNodeFollowsItAndItsShapeFollowsThePo
     ASSERT_NE(s, nullptr);
     s->setPosition(200.0f, 300.0f);
     std::vector<Vec2> v = outline(s);
-    PhysicsBody* body = PhysicsBody::createPolygon(v.data(), static_cast<int>(v.size()));
+    RefPtr<PhysicsBody> keep(PhysicsBody::createPolygon(v.data(), static_cast<int>(v.size())));
+    PhysicsBody* body = keep.get();
     ASSERT_NE(body, nullptr);
     body->setDynamic(false);
     s->setPhysicsBody(body);
