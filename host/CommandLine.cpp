@@ -107,7 +107,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         return r;
     }
     if ((!r.options.animPlay.empty() || !r.options.animSkin.empty()) && r.options.anim.empty()) {
-        r.error = std::string("hopla: ") + (r.options.animPlay.empty() ? "--skin" : "--play") + " needs --anim";
+        r.error =
+            std::string("hopla: ") + (r.options.animPlay.empty() ? "--skin" : "--play") + " needs --anim";
         return r;
     }
     r.ok = true;

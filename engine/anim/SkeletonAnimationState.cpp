@@ -229,7 +229,9 @@ void SkeletonAnimationState::advance(const EntryPtr& self, double delta) {
     const double after = std::floor((a1 + kTimeEpsilon) / d);
     bool completed = false;
     const double firstLoop = std::floor((low + (inclusive ? 0.0 : kTimeEpsilon)) / d);
-    for (double loop = firstLoop; loop <= after; loop += 1.0) {
+    // The count bounds the walk even where huge times make "loop + 1" round back to loop.
+    int walked = 0;
+    for (double loop = firstLoop; loop <= after && walked <= kMaxLoopsPerStep + 2; loop += 1.0, ++walked) {
         if (!completed && loop > before) {
             e._completedLoops = static_cast<int>(std::min(after, 2147483647.0));
             completeNotice();

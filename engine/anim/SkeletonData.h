@@ -39,6 +39,8 @@ public:
     static constexpr std::size_t kMaxKeys = 200000;
     /** Seconds; no key lies later. */
     static constexpr float kMaxTime = 3600.0f;
+    /** Seconds; a shorter animation lasts 0 (it completes at once, and a loop of it stands). */
+    static constexpr float kMinDuration = 0.001f;
     /** Largest magnitude of a coordinate, size or scale in the file. */
     static constexpr float kMaxCoordinate = 1e6f;
 

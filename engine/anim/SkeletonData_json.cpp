@@ -637,6 +637,8 @@ struct SkeletonDataBuilder {
                                  return x.time < y.time;
                              });
         }
+        // Shorter than a millisecond plays as an instant (no loop of a vanishing length).
+        if (clip._duration < SkeletonData::kMinDuration) clip._duration = 0.0f;
         return true;
     }
 

@@ -481,6 +481,26 @@ TEST_F(SkeletonAnimationTest, SkinsSwapAttachmentsOfTheSameName) {
     EXPECT_EQ(s->findSlot("hat")->getAttachment(), nullptr);
 }
 
+TEST_F(SkeletonAnimationTest, HugeStepsAndVanishingLoopsEndInBoundedTime) {
+    // A loop of a denormal length, events on it, and steps of absurd sizes.
+    files.writeJson(withReplaced(R"("loop1": {"duration": 0.5,)", R"("loop1": {"duration": 1e-40,)"));
+    SkeletonAnimation* s = make();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getSkeletonData().findAnimation("loop1")->getDuration(), 0.0f);
+    int shots = 0;
+    s->addEventListener("shoot", [&](SkeletonTrackEntry*, const SkeletonEvent&) { ++shots; });
+    s->setAnimation(0, "loop1", true);
+    s->setAnimation(1, "spin", true);
+    step(3);
+    s->update(1e30f);
+    s->update(3e38f);
+    s->update(INFINITY);
+    step(3);
+    EXPECT_EQ(shots, 1); // an instant fires its events once
+    EXPECT_EQ(currentName(s), "loop1");
+    EXPECT_TRUE(std::isfinite(s->findBone("arm")->getWorldX()));
+}
+
 // ---- listeners that change the skeleton --------------------------------------------------
 
 TEST_F(SkeletonAnimationTest, ListenersMaySetAndClearAnimationsReentrantly) {
