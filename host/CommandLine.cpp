@@ -53,6 +53,12 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
+        {"--anim", true, "FILE: preview an animation file (a skeleton .json) instead of the game",
+         [](HostOptions& o, const std::string& v) { return !(o.anim = v).empty(); }},
+        {"--play", true, "NAME: the animation --anim plays (default: each in turn)",
+         [](HostOptions& o, const std::string& v) { return !(o.animPlay = v).empty(); }},
+        {"--skin", true, "NAME: the skin --anim shows (default: the first named skin)",
+         [](HostOptions& o, const std::string& v) { return !(o.animSkin = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
     };
@@ -100,6 +106,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (r.options.screenshotEvery > 0 && r.options.screenshotDir.empty()) {
         r.error = "hopla: --screenshot-every needs --screenshot-dir";
+        return r;
+    }
+    if ((!r.options.animPlay.empty() || !r.options.animSkin.empty()) && r.options.anim.empty()) {
+        r.error =
+            std::string("hopla: ") + (r.options.animPlay.empty() ? "--skin" : "--play") + " needs --anim";
         return r;
     }
     r.ok = true;

@@ -22,6 +22,11 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
+    /** --anim: an animation file to preview instead of the game (see host/SkeletonPreview.h). */
+    std::string anim;
+    /** --play, --skin: what the preview plays and wears ("" for its choice). */
+    std::string animPlay;
+    std::string animSkin;
     /** A level file to show (for now the world alone, the view climbing by itself). */
     std::string level;
 };

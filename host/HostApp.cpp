@@ -27,7 +27,7 @@ int runHeadless(const HostOptions& opt) {
         std::fprintf(stderr, "hopla: cannot make the offscreen renderer\n");
         return 1;
     }
-    if (int status = session.start(opt.seed.value_or(1), vexa::Size(648, 1080), renderer.get())) return status;
+    session.start(opt.seed.value_or(1), vexa::Size(648, 1080), renderer.get());
     while (!session.reachedFrameLimit() && session.runFrame()) {
     }
     return session.finish();

@@ -2,6 +2,7 @@
 
 #include "host/DemoScene.h"
 #include "host/LevelViewer.h"
+#include "host/SkeletonPreview.h"
 
 #include "game/app/CSingletonMgr.h"
 
@@ -115,7 +116,7 @@ int HostSession::prepare() {
     return 0;
 }
 
-int HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer) {
+void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer) {
     _seed = seed;
     vexa::Random::getInstance().setSeed(seed);
     _director = vexa::Director::getInstance();
@@ -126,22 +127,33 @@ int HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Rendere
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
-    if (_opt.level.empty()) {
-        _director->runWithScene(createDemoScene());
-        return 0;
+    vexa::Scene* scene = nullptr;
+    if (!_opt.anim.empty()) {
+        std::string error;
+        scene = createAnimPreviewScene(AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin}, &error);
+        if (!scene) {
+            // A file that cannot be shown is a bad value: the run stops before its first frame.
+            std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
+            _status = 2;
+            scene = vexa::Scene::create();
+        }
+    } else if (!_opt.level.empty()) {
+        std::string error;
+        scene = createLevelScene(_opt.level, &error);
+        if (!scene) {
+            // A level that cannot be built ends the run before its first frame.
+            std::fprintf(stderr, "hopla: %s\n", error.c_str());
+            _status = 1;
+            scene = vexa::Scene::create();
+        }
+    } else {
+        scene = createDemoScene();
     }
-    std::string error;
-    vexa::Scene* level = createLevelScene(_opt.level, &error);
-    if (!level) {
-        std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        _status = 1;
-        return 1;
-    }
-    _director->runWithScene(level);
-    return 0;
+    _director->runWithScene(scene);
 }
 
 bool HostSession::runFrame() {
+    if (_status != 0) return false;
     _script.feed(_frames, *_router);
     _director->mainLoop();
     ++_frames;

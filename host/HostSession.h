@@ -36,9 +36,8 @@ public:
     int prepare();
     /** Starts the director with a view of frameSize pixels drawing through renderer (owned by
      *  the caller, which must keep it until this session is gone) and runs the first scene (the
-     *  level of --level, else the demo). 0, or 1 after one line on stderr when the level
-     *  cannot be shown. */
-    int start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer);
+     *  --anim preview, the --level viewer or the demo). */
+    void start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer);
 
     vexa::Director* director() const { return _director; }
     InputRouter& router() { return *_router; }

@@ -62,7 +62,7 @@ public:
         uint32_t seed = _opt.seed.value_or(static_cast<uint32_t>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count()));
         _renderer->setKeepFrames(!_opt.screenshot.empty() || _opt.screenshotEvery > 0);
-        if (int status = session.start(seed, pixelSize(), _renderer.get())) return status;
+        session.start(seed, pixelSize(), _renderer.get());
         _session = &session;
         loop();
         _session = nullptr;
