@@ -53,6 +53,10 @@ MapBlockType CBlockFactory::getBlockType(const vexa::Node* node) const {
     return getBlockTypeOfKeyword(getCustomProperty(root));
 }
 
+bool CBlockFactory::canCreateBlockType(MapBlockType type) {
+    return type == MBT_FLOOR || type == MBT_PEDAL || type == MBT_CONTAINER;
+}
+
 CBaseMapBlock* CBlockFactory::createBlock(MapBlockType type, vexa::Node* node) const {
     CBaseMapBlock* block = nullptr;
     switch (type) {

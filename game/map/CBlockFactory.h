@@ -24,6 +24,8 @@ public:
     MapBlockType getBlockType(const vexa::Node* node) const;
     /** The type of a layout keyword, MBT_NONE for an unknown one. */
     static MapBlockType getBlockTypeOfKeyword(const std::string& keyword);
+    /** True for the kinds whose class this build has (the others yield no block yet). */
+    static bool canCreateBlockType(MapBlockType type);
     /** A new autoreleased block of type around node (null node: the floor makes its own);
      *  null for MBT_NONE, a type whose class is not built, or a failing init. */
     CBaseMapBlock* createBlock(MapBlockType type, vexa::Node* node) const;

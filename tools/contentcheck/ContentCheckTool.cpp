@@ -1,0 +1,103 @@
+#include "tools/contentcheck/ContentCheckTool.h"
+
+#include "tools/contentcheck/ContentChecker.h"
+
+#include "game/app/CBlockConData.h"
+#include "game/app/CPlayerConData.h"
+#include "game/app/CSingletonMgr.h"
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
+
+#include <filesystem>
+
+namespace contentcheck {
+
+namespace {
+
+// The director (with the design view the world reads), the content root and the game's data,
+// for the time of one check; everything goes again when it ends.
+class CheckEnvironment {
+public:
+    explicit CheckEnvironment(const std::string& resDir) {
+        vexa::FileUtils::getInstance()->setResourceRoot(resDir);
+        vexa::Director* director = vexa::Director::getInstance();
+        if (vexa::View* view = vexa::View::create("contentcheck")) {
+            view->setFrameSize(648, 1080);
+            view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
+            director->setView(view);
+        }
+        CBlockConData::getInstance()->init();
+        CPlayerConData::getInstance()->init();
+    }
+    ~CheckEnvironment() {
+        vexa::AutoreleasePool::getInstance().clear();
+        CSingletonMgr::destoryAllGlobalInstance();
+        vexa::Director::destroyInstance();
+        vexa::AutoreleasePool::getInstance().clear();
+        vexa::FileUtils::destroyInstance();
+    }
+    CheckEnvironment(const CheckEnvironment&) = delete;
+    CheckEnvironment& operator=(const CheckEnvironment&) = delete;
+};
+
+} // namespace
+
+int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string resDir = HOPLA_DEFAULT_RES_DIR;
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--res-dir" || a.rfind("--res-dir=", 0) == 0) {
+            if (a == "--res-dir") {
+                if (i + 1 >= args.size()) {
+                    err << "hopla-contentcheck: option --res-dir needs a value\n";
+                    return 2;
+                }
+                resDir = args[++i];
+            } else {
+                resDir = a.substr(10);
+            }
+        } else if (a == "--help" || a == "-h") {
+            out << "usage: hopla-contentcheck [--res-dir DIR] [FILE...]\n";
+            return 0;
+        } else if (a.rfind("--", 0) == 0) {
+            err << "hopla-contentcheck: unknown option '" << a << "'\n";
+            return 2;
+        } else {
+            files.push_back(a);
+        }
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(resDir, ec)) {
+        err << "hopla-contentcheck: bad value '" << resDir << "' for --res-dir: not a directory\n";
+        return 2;
+    }
+
+    ContentChecker checker;
+    {
+        CheckEnvironment env(resDir);
+        if (files.empty()) {
+            checker.checkTree(resDir);
+        } else {
+            for (const std::string& f : files) {
+                const std::string ext = std::filesystem::path(f).extension().string();
+                if (ext == ".gmap")
+                    checker.checkLevel(f);
+                else
+                    checker.checkSection(f);
+            }
+        }
+    }
+    for (const std::string& p : checker.getProblems())
+        err << p << "\n";
+    out << "checked " << checker.getLevelCount() << " levels and " << checker.getSectionCount()
+        << " sections: "
+        << (checker.getProblems().empty() ? "ok" : std::to_string(checker.getProblems().size()) + " problems")
+        << "\n";
+    return checker.getProblems().empty() ? 0 : 1;
+}
+
+} // namespace contentcheck

@@ -1,0 +1,264 @@
+#include "tools/contentcheck/ContentChecker.h"
+
+#include "game/map/CBaseMapBlock.h"
+#include "game/map/CBlockFactory.h"
+#include "game/map/CMapSection.h"
+#include "game/map/NodeCustomProperty.h"
+#include "game/world/CGameResultChecker.h"
+#include "game/world/CGameWorld.h"
+#include "game/world/CGameWorldMgr.h"
+
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace contentcheck {
+
+namespace {
+
+// The children each block kind looks up by name (the kinds the game builds or will build from
+// pedal layouts); a block without them cannot be made.
+const std::map<MapBlockType, std::vector<std::string>>& requiredChildren() {
+    static const std::map<MapBlockType, std::vector<std::string>> table = {
+        {MBT_PEDAL, {"Size_phy", "leftEdge", "rightEdge"}},
+        {MBT_ONCE_PEDAL, {"Size_phy"}},
+        {MBT_THORN, {"Size_phyThron", "Size_phyPedal"}},
+        {MBT_THORN_PEDAL, {"Size_phy"}},
+    };
+    return table;
+}
+
+bool isNumber(const vexa::Value& v) {
+    return v.isNumber();
+}
+
+std::string describe(const vexa::Node* node, std::size_t index) {
+    const std::string& name = node->getName();
+    return name.empty() ? "child " + std::to_string(index + 1) : "'" + name + "'";
+}
+
+} // namespace
+
+void ContentChecker::problem(const std::string& path, const std::string& what) {
+    _problems.push_back(path + ": " + what);
+}
+
+void ContentChecker::checkFile(const std::string& owner, const std::string& what, const std::string& file) {
+    vexa::FileUtils* fu = vexa::FileUtils::getInstance();
+    if (!fu->isFileExist(file)) problem(owner, what + " '" + file + "' does not exist");
+}
+
+bool ContentChecker::checkLevel(const std::string& path) {
+    const std::size_t before = _problems.size();
+    ++_levels;
+    vexa::ValueMap desc;
+    std::string error;
+    if (!vexa::FileUtils::getInstance()->loadValueMapFromFile(path, desc, &error)) {
+        problem(path, "does not read as a property list (" + error + ")");
+        return false;
+    }
+    checkLevelKeys(path, desc);
+    // The game's own verdict: the level builds into a world.
+    if (_problems.size() == before) {
+        CGameWorldMgr* mgr = CGameWorldMgr::getInstance();
+        CGameWorld* world = mgr->newGameWorld(path);
+        if (!world) {
+            problem(path, "does not build into a world");
+        } else {
+            mgr->closeOneGameWorld(world);
+        }
+    }
+    return _problems.size() == before;
+}
+
+void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMap& desc) {
+    auto has = [&desc](const char* key) { return desc.count(key) != 0; };
+    const vexa::Value& type = vexa::valueForKey(desc, "type");
+    if (has("type") && type.asInt() != 1) problem(path, "\"type\" must be 1 (a story level)");
+
+    const std::string name = vexa::valueForKey(desc, "levelName").asString();
+    const std::size_t dash = name.find('-');
+    auto digits = [](const std::string& s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string::npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        problem(path, "\"levelName\" must be chapter-level, like \"1-1\" (is \"" + name + "\")");
+
+    const vexa::Value& size = vexa::valueForKey(desc, "mapSize");
+    if (size.getType() != vexa::Value::Type::MAP) {
+        problem(path, "\"mapSize\" is missing or not a dict");
+    } else {
+        const vexa::ValueMap& s = size.asValueMap();
+        for (const char* key : {"mWidth", "mHeight"})
+            if (!isNumber(vexa::valueForKey(s, key)) || vexa::valueForKey(s, key).asFloat() <= 0.0f)
+                problem(path, std::string("\"mapSize\" needs a positive \"") + key + "\"");
+    }
+
+    const std::string next = vexa::valueForKey(desc, "NextLevelPath").asString();
+    if (!next.empty()) checkFile(path, "the next level", next);
+    const std::string bg = vexa::valueForKey(desc, "bgNodePath").asString();
+    checkFile(path, "the background layout", bg.empty() ? "mapBg.csb" : bg);
+
+    const vexa::Value& mapData = vexa::valueForKey(desc, "mapData");
+    if (mapData.getType() != vexa::Value::Type::VECTOR || mapData.asValueVector().empty()) {
+        problem(path, "\"mapData\" is missing or has no layer");
+    } else {
+        int n = 0;
+        for (const vexa::Value& layer : mapData.asValueVector()) {
+            const std::string where = "layer " + std::to_string(++n);
+            if (layer.getType() != vexa::Value::Type::MAP) {
+                problem(path, where + " is not a dict");
+                continue;
+            }
+            const vexa::Value& sections = vexa::valueForKey(layer.asValueMap(), "sectionArr");
+            if (sections.getType() != vexa::Value::Type::VECTOR) {
+                problem(path, where + " has no \"sectionArr\" array");
+                continue;
+            }
+            int i = 0;
+            for (const vexa::Value& entry : sections.asValueVector()) {
+                const std::string at = where + ", section " + std::to_string(++i);
+                const vexa::ValueMap& e = entry.asValueMap();
+                const std::string file = vexa::valueForKey(e, "sectionPath").asString();
+                if (entry.getType() != vexa::Value::Type::MAP || file.empty()) {
+                    problem(path, at + " names no \"sectionPath\"");
+                    continue;
+                }
+                for (const char* key : {"posX", "posY"})
+                    if (e.count(key) && !isNumber(vexa::valueForKey(e, key)))
+                        problem(path, at + ": \"" + key + "\" is not a number");
+                if (!vexa::FileUtils::getInstance()->isFileExist(file)) {
+                    problem(path, at + ": '" + file + "' does not exist");
+                    continue;
+                }
+                if (std::find(_checkedSections.begin(), _checkedSections.end(), file) ==
+                    _checkedSections.end())
+                    checkSection(file);
+            }
+        }
+    }
+
+    checkResultConditions(path, vexa::valueForKey(desc, "resultConditions"));
+    const std::string chapter = dash == std::string::npos ? "" : name.substr(0, dash);
+    const vexa::Value& ground = vexa::valueForKey(desc, "isBeginGround");
+    if ((!has("isBeginGround") || ground.asBool()) && !chapter.empty())
+        checkFile(path, "the chapter's ground picture", "mapSection/res/img/" + chapter + "/ground.png");
+}
+
+void ContentChecker::checkResultConditions(const std::string& path, const vexa::Value& list) {
+    if (list.isNull()) return;
+    if (list.getType() != vexa::Value::Type::VECTOR) {
+        problem(path, "\"resultConditions\" is not an array");
+        return;
+    }
+    bool height = false;
+    int n = 0;
+    for (const vexa::Value& v : list.asValueVector()) {
+        const std::string at = "result condition " + std::to_string(++n);
+        const vexa::ValueMap& e = v.asValueMap();
+        const std::string type = vexa::valueForKey(e, "type").asString();
+        if (type != "win" && type != "lost") problem(path, at + ": \"type\" must be \"win\" or \"lost\"");
+        const vexa::Value& c = vexa::valueForKey(e, "conditions");
+        std::vector<vexa::ValueMap> maps;
+        if (c.getType() == vexa::Value::Type::MAP) {
+            maps.push_back(c.asValueMap());
+        } else if (c.getType() == vexa::Value::Type::VECTOR) {
+            for (const vexa::Value& s : c.asValueVector())
+                maps.push_back(s.asValueMap());
+            const vexa::Value& op = vexa::valueForKey(e, "compositeOp");
+            if (!op.isNull() && op.asString() != "or" && op.asString() != "and")
+                problem(path, at + ": \"compositeOp\" must be \"or\" or \"and\"");
+        } else {
+            problem(path, at + ": \"conditions\" must be a dict or an array of dicts");
+        }
+        for (const vexa::ValueMap& m : maps) {
+            std::unique_ptr<CResultCondition> made(CGameResultChecker::createCondition(m));
+            if (!made) {
+                problem(path,
+                        at +
+                            ": a condition names none of coinNum, oneCoinNum, height, time, scroe, glowworm");
+                continue;
+            }
+            const int op = m.count("op") ? vexa::valueForKey(m, "op").asInt() : 4;
+            if (op < 1 || op > 6) problem(path, at + ": \"op\" " + std::to_string(op) + " never holds");
+            height |= made->type() == CResultCondition::TYPE_HEIGHT;
+        }
+    }
+    if (height) checkFile(path, "the finishing line", "mapSection/res/img/end.png");
+}
+
+bool ContentChecker::checkSection(const std::string& path) {
+    const std::size_t before = _problems.size();
+    _checkedSections.push_back(path);
+    ++_sections;
+    CMapSection* section = CMapSection::create(path);
+    if (!section) {
+        problem(path, "does not load as a layout");
+        return false;
+    }
+    if (section->getSectionSize().height <= 0.0f) problem(path, "the layout's root has no height");
+
+    CBlockFactory* factory = CBlockFactory::getInstance();
+    // Every block node, also those inside groups.
+    std::function<void(vexa::Node*, const std::string&)> walk = [&](vexa::Node* parent,
+                                                                    const std::string& where) {
+        const std::vector<vexa::Node*> children = parent->getChildren();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            vexa::Node* node = children[i];
+            vexa::Node* root = node->getChildByName("root");
+            const std::string keyword = root ? getCustomProperty(root) : "";
+            if (keyword.empty()) continue; // scenery
+            const std::string at = where + describe(node, i);
+            const MapBlockType type = CBlockFactory::getBlockTypeOfKeyword(keyword);
+            if (type == MBT_NONE) {
+                problem(path, at + ": unknown block keyword '" + keyword + "'");
+                continue;
+            }
+            bool complete = true;
+            auto need = requiredChildren().find(type);
+            if (need != requiredChildren().end())
+                for (const std::string& name : need->second)
+                    if (!node->getChildByName(name)) {
+                        problem(path, at + ": a '" + keyword + "' block needs a child '" + name + "'");
+                        complete = false;
+                    }
+            if (complete && CBlockFactory::canCreateBlockType(type) && !factory->createBlock(node))
+                problem(path, at + ": the '" + keyword + "' block cannot be built");
+            if (type == MBT_CONTAINER) walk(node, at + " > ");
+        }
+    };
+    walk(section->getRenderNode(), "");
+    return _problems.size() == before;
+}
+
+void ContentChecker::checkTree(const std::string& resDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> levels, sections;
+    for (const char* dir : {"map", "mapSection"}) {
+        const fs::path base = fs::path(resDir) / dir;
+        if (!fs::is_directory(base, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(base, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (ec || !it->is_regular_file(ec)) continue;
+            const std::string rel = fs::relative(it->path(), resDir, ec).generic_string();
+            if (it->path().extension() == ".gmap") levels.push_back(rel);
+            if (it->path().extension() == ".csb" && rel.rfind("mapSection/block/", 0) != 0)
+                sections.push_back(rel);
+        }
+    }
+    std::sort(levels.begin(), levels.end());
+    std::sort(sections.begin(), sections.end());
+    for (const std::string& level : levels)
+        checkLevel(level);
+    for (const std::string& section : sections)
+        if (std::find(_checkedSections.begin(), _checkedSections.end(), section) == _checkedSections.end())
+            checkSection(section);
+}
+
+} // namespace contentcheck

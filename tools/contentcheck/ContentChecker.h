@@ -1,0 +1,44 @@
+#pragma once
+// ContentChecker: validates the levels and section layouts the game ships, reading them the way
+// the game does (through FileUtils, whose resource root the caller sets, and the layout loader).
+// A level must read, name only files that exist, describe its size, layers and sections and
+// result conditions in forms the game understands, and build into a world; a section layout
+// must load, have a size, use only known block keywords and give every block the nodes its
+// class looks up. Each problem is one line "PATH: what". Needs a director with a view (the
+// world reads the window size); creates no physics space.
+
+#include "engine/base/Value.h"
+
+#include <string>
+#include <vector>
+
+namespace contentcheck {
+
+class ContentChecker {
+public:
+    /** Checks one level file (a content path such as "map/level_1-1.gmap") and every section
+     *  it names (each section once per checker). True when no problem was found. */
+    bool checkLevel(const std::string& path);
+    /** Checks one section layout (a content path such as "mapSection/sec_1_start.csb"). */
+    bool checkSection(const std::string& path);
+    /** Every "*.gmap" under resDir/map and every "*.csb" under resDir/mapSection (block layouts
+     *  under mapSection/block are checked as blocks of the sections that import them). */
+    void checkTree(const std::string& resDir);
+
+    const std::vector<std::string>& getProblems() const { return _problems; }
+    int getLevelCount() const { return _levels; }
+    int getSectionCount() const { return _sections; }
+
+private:
+    void problem(const std::string& path, const std::string& what);
+    void checkLevelKeys(const std::string& path, const vexa::ValueMap& desc);
+    void checkResultConditions(const std::string& path, const vexa::Value& list);
+    void checkFile(const std::string& owner, const std::string& what, const std::string& file);
+
+    std::vector<std::string> _problems;
+    std::vector<std::string> _checkedSections;
+    int _levels = 0;
+    int _sections = 0;
+};
+
+} // namespace contentcheck
