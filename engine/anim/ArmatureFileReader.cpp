@@ -253,7 +253,7 @@ bool orderBones(ArmatureData& a, const std::string& where, std::string* error) {
         bool progress = false;
         for (std::size_t i = 0; i < a.bones.size(); ++i) {
             if (placed[i]) continue;
-            const std::string& parent = a.bones[i].parent;
+            const std::string parent = a.bones[i].parent; // a copy: the bone is moved below
             if (!parent.empty() && !newIndex.count(parent)) continue;
             placed[i] = true;
             progress = true;
