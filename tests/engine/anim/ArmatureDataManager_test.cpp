@@ -56,9 +56,12 @@ std::vector<DamagedCase> damagedCases() {
         {"empty file", ""},
         {"not JSON", "{ \"format\": "},
         {"not an object", "[1, 2]"},
-        {"another format", R"({"format": "spine", "version": 1, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
-        {"no version", R"({"format": "hopla-armature", "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
-        {"version 2", R"({"format": "hopla-armature", "version": 2, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
+        {"another format",
+         R"({"format": "spine", "version": 1, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
+        {"no version",
+         R"({"format": "hopla-armature", "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
+        {"version 2",
+         R"({"format": "hopla-armature", "version": 2, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
         {"no armatures", R"({"format": "hopla-armature", "version": 1, "armatures": []})"},
         {"armatures not a list", R"({"format": "hopla-armature", "version": 1, "armatures": {"x": 1}})"},
         {"no bones", fileWith("[]")},
@@ -72,34 +75,48 @@ std::vector<DamagedCase> damagedCases() {
         {"parent cycle", fileWith(R"([{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}])")},
         {"bone twice", fileWith(R"([{"name": "b"}, {"name": "b"}])")},
         {"257 bones", fileWith(numberedBones(257))},
-        {"65 displays", fileWith(R"([{"name": "b", "displays": [)" + repeated(R"({"image": "red.png"})", 65) + "]}]")},
-        {"display index out of range", fileWith(R"([{"name": "b", "displayIndex": 1, "displays": [{"image": "red.png"}]}])")},
-        {"image and armature", fileWith(R"([{"name": "b", "displays": [{"image": "red.png", "armature": "x"}]}])")},
+        {"65 displays",
+         fileWith(R"([{"name": "b", "displays": [)" + repeated(R"({"image": "red.png"})", 65) + "]}]")},
+        {"display index out of range",
+         fileWith(R"([{"name": "b", "displayIndex": 1, "displays": [{"image": "red.png"}]}])")},
+        {"image and armature",
+         fileWith(R"([{"name": "b", "displays": [{"image": "red.png", "armature": "x"}]}])")},
         {"display names nothing", fileWith(R"([{"name": "b", "displays": [{"x": 3}]}])")},
         {"missing image", fileWith(R"([{"name": "b", "displays": [{"image": "ghost.png"}]}])")},
-        {"image is not a picture", fileWith(R"([{"name": "b", "displays": [{"image": "hero.ExportJson"}]}])")},
+        {"image is not a picture",
+         fileWith(R"([{"name": "b", "displays": [{"image": "hero.ExportJson"}]}])")},
         {"two-point collider", fileWith(R"([{"name": "b", "colliders": [[[0, 0], [1, 1]]]}])")},
         {"collider point text", fileWith(R"([{"name": "b", "colliders": [[[0, 0], [1, 1], ["a", 2]]]}])")},
-        {"257-point collider", fileWith(R"([{"name": "b", "colliders": [[)" + repeated("[1, 2]", 257) + "]]}]")},
+        {"257-point collider",
+         fileWith(R"([{"name": "b", "colliders": [[)" + repeated("[1, 2]", 257) + "]]}]")},
         {"movement of 0 frames", fileWith(kOneBone, R"([{"name": "m", "duration": 0}])")},
         {"movement of 10^9 frames", fileWith(kOneBone, R"([{"name": "m", "duration": 1000000000}])")},
         {"movement without duration", fileWith(kOneBone, R"([{"name": "m"}])")},
-        {"movement twice", fileWith(kOneBone, R"([{"name": "m", "duration": 3}, {"name": "m", "duration": 3}])")},
+        {"movement twice",
+         fileWith(kOneBone, R"([{"name": "m", "duration": 3}, {"name": "m", "duration": 3}])")},
         {"loop is 1", fileWith(kOneBone, R"([{"name": "m", "duration": 3, "loop": 1}])")},
         {"key frames out of order",
-         fileWith(kOneBone, R"([{"name": "m", "duration": 9, "bones": {"b": [{"frame": 5}, {"frame": 2}]}}])")},
-        {"key frame past the end", fileWith(kOneBone, R"([{"name": "m", "duration": 9, "bones": {"b": [{"frame": 10}]}}])")},
-        {"track without key frames", fileWith(kOneBone, R"([{"name": "m", "duration": 9, "bones": {"b": []}}])")},
+         fileWith(kOneBone,
+                  R"([{"name": "m", "duration": 9, "bones": {"b": [{"frame": 5}, {"frame": 2}]}}])")},
+        {"key frame past the end",
+         fileWith(kOneBone, R"([{"name": "m", "duration": 9, "bones": {"b": [{"frame": 10}]}}])")},
+        {"track without key frames",
+         fileWith(kOneBone, R"([{"name": "m", "duration": 9, "bones": {"b": []}}])")},
         {"4097 key frames",
          fileWith(kOneBone, R"([{"name": "m", "duration": 5000, "bones": {"b": )" + keyFrames(4097) + "}}]")},
         {"unknown tween",
-         fileWith(kOneBone, R"([{"name": "m", "duration": 9, "bones": {"b": [{"frame": 0, "tween": "wobble"}]}}])")},
-        {"event past the end", fileWith(kOneBone, R"([{"name": "m", "duration": 9, "events": [{"frame": 12, "name": "e"}]}])")},
-        {"event without name", fileWith(kOneBone, R"([{"name": "m", "duration": 9, "events": [{"frame": 2}]}])")},
+         fileWith(kOneBone,
+                  R"([{"name": "m", "duration": 9, "bones": {"b": [{"frame": 0, "tween": "wobble"}]}}])")},
+        {"event past the end",
+         fileWith(kOneBone, R"([{"name": "m", "duration": 9, "events": [{"frame": 12, "name": "e"}]}])")},
+        {"event without name",
+         fileWith(kOneBone, R"([{"name": "m", "duration": 9, "events": [{"frame": 2}]}])")},
         {"unknown animation",
          R"({"format": "hopla-armature", "version": 1, "armatures": [{"name": "x", "animation": "y", "bones": [{"name": "b"}]}]})"},
-        {"frame rate 0", R"({"format": "hopla-armature", "version": 1, "frameRate": 0, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
-        {"missing sheet", R"({"format": "hopla-armature", "version": 1, "sheets": ["none.plist"], "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
+        {"frame rate 0",
+         R"({"format": "hopla-armature", "version": 1, "frameRate": 0, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
+        {"missing sheet",
+         R"({"format": "hopla-armature", "version": 1, "sheets": ["none.plist"], "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
         {"deep nesting", R"({"format": "hopla-armature", "version": 1, "junk": )" + deep +
                              R"(, "armatures": [{"name": "x", "bones": [{"name": "b"}]}]})"},
     };
@@ -123,10 +140,11 @@ TEST_F(ArmatureDataManagerTest, DamagedFilesGiveNoArmature) {
 TEST_F(ArmatureDataManagerTest, TheReaderNamesWhatIsWrong) {
     ArmatureFileData data;
     std::string error;
-    EXPECT_FALSE(ArmatureFileReader::parse(fileWith(R"([{"name": "b", "opacity": 300}])"), "f", data, &error));
+    EXPECT_FALSE(
+        ArmatureFileReader::parse(fileWith(R"([{"name": "b", "opacity": 300}])"), "f", data, &error));
     EXPECT_EQ(error, "armature \"x\" bone 0: \"opacity\" is out of range");
-    EXPECT_FALSE(ArmatureFileReader::parse(fileWith(R"([{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}])"),
-                                           "f", data, &error));
+    EXPECT_FALSE(ArmatureFileReader::parse(
+        fileWith(R"([{"name": "a", "parent": "b"}, {"name": "b", "parent": "a"}])"), "f", data, &error));
     EXPECT_EQ(error, "armature \"x\": the bones' parents form a cycle");
 }
 

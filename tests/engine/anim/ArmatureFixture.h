@@ -86,7 +86,9 @@ protected:
             director->mainLoop();
     }
 
-    void write(const std::string& name, const std::string& text) { testsupport::writeFile(dir.file(name), text); }
+    void write(const std::string& name, const std::string& text) {
+        testsupport::writeFile(dir.file(name), text);
+    }
 
     void writeImage(const std::string& name, int w, int h, const vexa::Color4B& c) {
         std::vector<uint8_t> px(static_cast<std::size_t>(w) * h * 4);

@@ -43,14 +43,16 @@ protected:
     }
 
     void record(Armature* a) {
-        a->getAnimation()->setMovementEventCallFunc([this](Armature*, MovementEventType t, const std::string& m) {
-            seen.push_back({std::string(typeName(t)) + " " + m, frame()});
-        });
-        a->getAnimation()->setFrameEventCallFunc([this](Bone* bone, const std::string& e, int origin, int current) {
-            seen.push_back({"event " + e + (bone ? " " + bone->getName() : std::string()) + " " +
-                                std::to_string(origin) + "/" + std::to_string(current),
-                            frame()});
-        });
+        a->getAnimation()->setMovementEventCallFunc(
+            [this](Armature*, MovementEventType t, const std::string& m) {
+                seen.push_back({std::string(typeName(t)) + " " + m, frame()});
+            });
+        a->getAnimation()->setFrameEventCallFunc(
+            [this](Bone* bone, const std::string& e, int origin, int current) {
+                seen.push_back({"event " + e + (bone ? " " + bone->getName() : std::string()) + " " +
+                                    std::to_string(origin) + "/" + std::to_string(current),
+                                frame()});
+            });
     }
 
     // The number of the step in progress since SetStart (the first step is 1).
@@ -118,7 +120,8 @@ TEST_F(ArmatureTest, ASequenceReportsEachMovementUnderItsOwnName) {
     std::vector<std::string> order;
     for (const Seen& s : seen)
         order.push_back(s.what + "@" + std::to_string(s.frame));
-    EXPECT_EQ(order, (std::vector<std::string>{"start jump@1", "complete jump@6", "start land@6", "complete land@10"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"start jump@1", "complete jump@6", "start land@6",
+                                               "complete land@10"}));
     EXPECT_FALSE(hero->getAnimation()->isPlaying());
 }
 
@@ -155,10 +158,11 @@ TEST_F(ArmatureTest, TheBoneAtAKeyFrameHasTheKeyFramesValues) {
     Bone* arm = hero->getBone("arm");
     Mat4 expected = body->getNodeToParentTransform() * arm->getNodeToParentTransform();
     EXPECT_EQ(arm->getNodeToArmatureTransform(), expected);
-    EXPECT_TRUE(arm->getNodeToArmatureTransform().transformPoint(Vec2::ZERO).fuzzyEquals(
-        Vec2(120.0f + 2.0f * 10.0f * std::cos(30.0f * 3.14159265f / 180.0f),
-             60.0f - 2.0f * 10.0f * std::sin(30.0f * 3.14159265f / 180.0f)),
-        1e-3f));
+    EXPECT_TRUE(arm->getNodeToArmatureTransform()
+                    .transformPoint(Vec2::ZERO)
+                    .fuzzyEquals(Vec2(120.0f + 2.0f * 10.0f * std::cos(30.0f * 3.14159265f / 180.0f),
+                                      60.0f - 2.0f * 10.0f * std::sin(30.0f * 3.14159265f / 180.0f)),
+                                 1e-3f));
 
     step(2); // frame 7: 2/5 of the way back
     EXPECT_TRUE(body->getPosition().fuzzyEquals(Vec2(112, 56), 1e-3f));
@@ -212,8 +216,7 @@ TEST_F(ArmatureTest, ArmatureBoundingBoxCoversTheShownDisplaysInTheParentsSpace)
 TEST_F(ArmatureTest, CollidersAreTheFilesContourInTheBonesSpace) {
     Bone* body = hero->getBone("body");
     ASSERT_EQ(body->getColliderCount(), 1);
-    EXPECT_EQ(body->getColliderContour(0),
-              (std::vector<Vec2>{{-10, -5}, {10, -5}, {10, 5}, {-10, 5}}));
+    EXPECT_EQ(body->getColliderContour(0), (std::vector<Vec2>{{-10, -5}, {10, -5}, {10, 5}, {-10, 5}}));
     EXPECT_TRUE(body->getColliderContour(1).empty());
     EXPECT_EQ(hero->getBone("arm")->getColliderCount(), 0);
 }
@@ -286,7 +289,7 @@ TEST_F(ArmatureTest, StopAndPause) {
 
 TEST_F(ArmatureTest, BlendingStartsFromThePoseItReplaces) {
     hero->getAnimation()->play("walk");
-    step(5); // body at (120, 60)
+    step(5);                               // body at (120, 60)
     hero->getAnimation()->play("land", 4); // land keeps the setup pose (100, 50)
     EXPECT_EQ(hero->getBone("body")->getPosition(), Vec2(120, 60));
     step(2);
@@ -299,19 +302,20 @@ TEST_F(ArmatureTest, BlendingStartsFromThePoseItReplaces) {
 
 TEST_F(ArmatureTest, AHandlerMayStartAnotherMovement) {
     SetStart();
-    hero->getAnimation()->setMovementEventCallFunc([this](Armature* a, MovementEventType t, const std::string& m) {
-        seen.push_back({std::string(typeName(t)) + " " + m, frame()});
-        if (t == MovementEventType::COMPLETE && m == "jump") a->getAnimation()->play("land");
-        if (t == MovementEventType::COMPLETE && m == "land") a->getAnimation()->play("jump");
-    });
+    hero->getAnimation()->setMovementEventCallFunc(
+        [this](Armature* a, MovementEventType t, const std::string& m) {
+            seen.push_back({std::string(typeName(t)) + " " + m, frame()});
+            if (t == MovementEventType::COMPLETE && m == "jump") a->getAnimation()->play("land");
+            if (t == MovementEventType::COMPLETE && m == "land") a->getAnimation()->play("jump");
+        });
     hero->getAnimation()->play("jump");
     step(22);
     std::vector<std::string> order;
     for (const Seen& s : seen)
         order.push_back(s.what + "@" + std::to_string(s.frame));
-    EXPECT_EQ(order, (std::vector<std::string>{"start jump@1", "complete jump@6", "start land@7", "complete land@10",
-                                               "start jump@11", "complete jump@16", "start land@17",
-                                               "complete land@20", "start jump@21"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"start jump@1", "complete jump@6", "start land@7",
+                                               "complete land@10", "start jump@11", "complete jump@16",
+                                               "start land@17", "complete land@20", "start jump@21"}));
 }
 
 TEST_F(ArmatureTest, AReplacedMovementsWaitingEventsAreDropped) {
@@ -359,9 +363,8 @@ TEST_F(ArmatureTest, AHandlerMayRemoveItsOwnArmature) {
 
 TEST_F(ArmatureTest, AFrameEventHandlerMayRemoveItsArmature) {
     int completes = 0;
-    hero->getAnimation()->setFrameEventCallFunc([](Bone* bone, const std::string&, int, int) {
-        bone->getArmature()->removeFromParent();
-    });
+    hero->getAnimation()->setFrameEventCallFunc(
+        [](Bone* bone, const std::string&, int, int) { bone->getArmature()->removeFromParent(); });
     hero->getAnimation()->setMovementEventCallFunc([&](Armature*, MovementEventType t, const std::string&) {
         completes += t != MovementEventType::START;
     });
