@@ -53,6 +53,12 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
+        {"--anim", true, "FILE: show an armature (.ExportJson) or particle (.plist) file playing",
+         [](HostOptions& o, const std::string& v) { return !(o.anim = v).empty(); }},
+        {"--armature", true, "NAME: with --anim, the armature to show (default: named like the file)",
+         [](HostOptions& o, const std::string& v) { return !(o.armature = v).empty(); }},
+        {"--play", true, "NAME: with --anim, the movement to play (default: the first)",
+         [](HostOptions& o, const std::string& v) { return !(o.play = v).empty(); }},
     };
     return table;
 }
@@ -98,6 +104,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (r.options.screenshotEvery > 0 && r.options.screenshotDir.empty()) {
         r.error = "hopla: --screenshot-every needs --screenshot-dir";
+        return r;
+    }
+    if ((!r.options.armature.empty() || !r.options.play.empty()) && r.options.anim.empty()) {
+        r.error = "hopla: --armature and --play need --anim";
         return r;
     }
     r.ok = true;

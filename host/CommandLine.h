@@ -22,6 +22,11 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
+    /** --anim: an animation file to preview instead of the game (see AnimPreview). */
+    std::string anim;
+    /** --armature and --play: with --anim, the armature and the movement to show. */
+    std::string armature;
+    std::string play;
 };
 
 struct ParseResult {

@@ -1,7 +1,9 @@
 #include "host/HostSession.h"
 
+#include "host/AnimPreview.h"
 #include "host/DemoScene.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -123,7 +125,21 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
-    _director->runWithScene(createDemoScene());
+    // Asynchronous armature loads wait for the worker at the start of the next frame in
+    // headless runs (a run repeats exactly); a window never waits for them.
+    vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
+    if (_opt.anim.empty()) {
+        _director->runWithScene(createDemoScene());
+        return;
+    }
+    AnimPreviewResult preview = createAnimPreviewScene(_opt);
+    if (!preview.scene) {
+        std::fprintf(stderr, "%s\n", preview.error.c_str());
+        _status = preview.status;
+        _director->end();
+        return;
+    }
+    _director->runWithScene(preview.scene);
 }
 
 bool HostSession::runFrame() {
@@ -163,6 +179,9 @@ void HostSession::teardown() {
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
         _director->setRenderer(nullptr);
+        // Before the frames and textures its files hold; it also ends the loader thread while
+        // the file utilities it reads through still exist.
+        vexa::ArmatureDataManager::destroyInstance();
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
