@@ -2,11 +2,11 @@
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureFile.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 namespace vexa {
@@ -162,17 +162,12 @@ void Armature::setBlendFunc(const BlendFunc& blend) {
         b->setBlendFunc(blend);
 }
 
-Node* Armature::addBoneAnchor(const std::string& boneName) {
+bool Armature::bindPhysicsBodyToBone(PhysicsBody* body, const std::string& boneName) {
     Bone* bone = getBone(boneName);
-    if (!bone) return nullptr;
-    Node* anchor = Node::create();
-    if (!anchor) return nullptr;
-    const Mat4 m = bone->getNodeToArmatureTransform();
-    anchor->setPosition(m.m[12], m.m[13]);
-    // The x axis of the bone in armature space gives its rotation (degrees clockwise).
-    anchor->setRotation(-std::atan2(m.m[1], m.m[0]) * 180.0f / 3.14159265358979323846f);
-    addChild(anchor);
-    return anchor;
+    if (!body || !bone) return false;
+    bone->setPhysicsBody(body);
+    body->setFollowAncestor(this);
+    return true;
 }
 
 void Armature::onEnter() {

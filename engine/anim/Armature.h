@@ -19,6 +19,7 @@
 namespace vexa {
 
 class ArmatureFile;
+class PhysicsBody;
 
 class Armature : public Node {
 public:
@@ -55,12 +56,13 @@ public:
     void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
 
-    /** A plain child node (retained by the armature, autoreleased for the caller) placed at the
-     *  bone's current position and rotation in the armature's space: it moves with the
-     *  armature and its ancestors but not with the animation. A physics body put on it is
-     *  bound to the bone as it stands now; owners that want the body to follow the animated
-     *  bone add the bone's motion to the body's offsets themselves. Null for an unknown bone. */
-    Node* addBoneAnchor(const std::string& boneName);
+    /** Puts body into the physics slot of the bone (retained by it) and pins it to this
+     *  armature: the body takes the bone's place as it is when it first joins a world (or now,
+     *  when it is in one) and from then on moves with the armature and its ancestors but not
+     *  with the animation. Owners whose body must follow the animated bone read the bone's
+     *  getNodeToArmatureTransform() every tick and add its change to the body's offsets. False
+     *  (nothing changed) for a null body or an unknown bone. */
+    bool bindPhysicsBodyToBone(PhysicsBody* body, const std::string& boneName);
 
     // ---- Node ---------------------------------------------------------------------------
     void onEnter() override;

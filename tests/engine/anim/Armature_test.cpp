@@ -3,6 +3,7 @@
 #include "engine/action/ActionAppearance.h"
 #include "engine/anim/ArmatureFile.h"
 #include "engine/anim/Bone.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -408,19 +409,36 @@ TEST_F(ArmatureTest, ACameraMaskReachesEntriesShownLater) {
     EXPECT_EQ(body->getDisplayNode()->getCameraMask(), 4u);
 }
 
-TEST_F(ArmatureTest, ABoneAnchorStaysWhereTheBoneWasWhenBound) {
+TEST_F(ArmatureTest, ABodyBoundToABoneStaysWhereTheBoneWasAndMovesWithTheArmature) {
+    Scene* world = Scene::createWithPhysics();
+    ASSERT_TRUE(world);
+    director->replaceScene(world); // the old scene goes, with the fixture's armature
+    step();
+    Node* holder = Node::create();
+    world->addChild(holder);
+    hero = Armature::create("hero");
+    ASSERT_TRUE(hero);
+    holder->addChild(hero);
     hero->getAnimation()->play("walk");
-    step(5); // body at (120, 60), turned 30 degrees
-    Node* anchor = hero->addBoneAnchor("body");
-    ASSERT_TRUE(anchor);
-    EXPECT_EQ(anchor->getParent(), hero);
-    EXPECT_TRUE(anchor->getPosition().fuzzyEquals(Vec2(120, 60), 1e-4f));
-    EXPECT_NEAR(anchor->getRotation(), 30.0f, 1e-3f);
-    step(3);
-    EXPECT_TRUE(anchor->getPosition().fuzzyEquals(Vec2(120, 60), 1e-4f)) << "the animation does not move it";
+    step(5); // body bone at (120, 60)
+
+    PhysicsBody* body = PhysicsBody::createBox(Size(20, 10));
+    body->setDynamic(false);
+    ASSERT_TRUE(hero->bindPhysicsBodyToBone(body, "body"));
+    EXPECT_EQ(hero->getBone("body")->getPhysicsBody(), body);
+    step(1);
+    EXPECT_TRUE(body->getPosition().fuzzyEquals(Vec2(120, 60), 1e-3f));
+    step(2); // the bone moves on; the body does not
+    EXPECT_NE(hero->getBone("body")->getPosition(), Vec2(120, 60));
+    EXPECT_TRUE(body->getPosition().fuzzyEquals(Vec2(120, 60), 1e-3f));
     hero->setPosition(50, 0);
-    EXPECT_TRUE(anchor->convertToWorldSpace(Vec2::ZERO).fuzzyEquals(Vec2(170, 60), 1e-3f));
-    EXPECT_EQ(hero->addBoneAnchor("tail"), nullptr);
+    holder->setPosition(0, 100);
+    step(1);
+    EXPECT_TRUE(body->getPosition().fuzzyEquals(Vec2(170, 160), 1e-3f))
+        << "it follows the armature and above";
+
+    EXPECT_FALSE(hero->bindPhysicsBodyToBone(body, "tail"));
+    EXPECT_FALSE(hero->bindPhysicsBodyToBone(nullptr, "body"));
 }
 
 TEST_F(ArmatureTest, AnArmatureInsideAnArmature) {
