@@ -84,9 +84,18 @@ struct Delivery {
     bool cancelled = false;
 };
 
-std::vector<std::shared_ptr<Delivery>>& pendingDeliveries() {
-    static std::vector<std::shared_ptr<Delivery>> pending;
+// The requests whose call-back has not run. The queued step-2 function owns a request; when a
+// director goes down with its queue, the request goes too and drops out of this list.
+std::vector<std::weak_ptr<Delivery>>& pendingDeliveries() {
+    static std::vector<std::weak_ptr<Delivery>> pending;
     return pending;
+}
+
+void prunePending() {
+    auto& pending = pendingDeliveries();
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [](const std::weak_ptr<Delivery>& w) { return w.expired(); }),
+                  pending.end());
 }
 
 void deliver(const std::shared_ptr<Delivery>& d);
@@ -117,7 +126,10 @@ void deliver(const std::shared_ptr<Delivery>& d) {
     const float percent =
         batch.done >= batch.total ? 1.0f : static_cast<float>(batch.done) / static_cast<float>(batch.total);
     auto& pending = pendingDeliveries();
-    pending.erase(std::remove(pending.begin(), pending.end(), d), pending.end());
+    pending.erase(
+        std::remove_if(pending.begin(), pending.end(),
+                       [&d](const std::weak_ptr<Delivery>& w) { return w.expired() || w.lock() == d; }),
+        pending.end());
     if (!d->cancelled && d->callback) {
         ArmatureDataManager::ProgressCallback cb = d->callback;
         cb(percent);
@@ -209,11 +221,13 @@ bool ArmatureDataManager::isAsyncDeterministic() {
 
 void ArmatureDataManager::cancelAsyncCallbacks(const void* target) {
     if (!target) return;
-    for (auto& d : pendingDeliveries())
-        if (d->target == target) d->cancelled = true;
+    prunePending();
+    for (auto& w : pendingDeliveries())
+        if (auto d = w.lock(); d && d->target == target) d->cancelled = true;
 }
 
 std::size_t ArmatureDataManager::getPendingAsyncCount() {
+    prunePending();
     return pendingDeliveries().size();
 }
 
@@ -280,6 +294,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& configFile
             job.done = true;
         }
     }
+    prunePending();
     pendingDeliveries().push_back(d);
     queueDelivery(d);
 }

@@ -74,9 +74,12 @@ Node* createParticleLayoutNode(const ValueMap& fields) {
         autoRemove = it->second.asBool();
     }
     ParticleSystem::PositionType type = ParticleSystem::PositionType::FREE;
-    if (positionType == "relative") type = ParticleSystem::PositionType::RELATIVE;
-    else if (positionType == "grouped") type = ParticleSystem::PositionType::GROUPED;
-    else if (!positionType.empty() && positionType != "free") return nullptr;
+    if (positionType == "relative")
+        type = ParticleSystem::PositionType::RELATIVE;
+    else if (positionType == "grouped")
+        type = ParticleSystem::PositionType::GROUPED;
+    else if (!positionType.empty() && positionType != "free")
+        return nullptr;
     ParticleSystem* particles = ParticleSystem::create(file);
     if (!particles) return nullptr;
     if (!positionType.empty()) particles->setPositionType(type);

@@ -340,6 +340,14 @@ TEST_F(AsyncLoadTest, LoadsRequestedBeforeADestroyStillComplete) {
     EXPECT_NE(Armature::create("a"), nullptr) << "the new instance has the file";
 }
 
+TEST_F(AsyncLoadTest, RequestsGoWithTheDirectorThatWouldDeliverThem) {
+    ArmatureDataManager::getInstance()->addArmatureFileInfoAsync("a.ExportJson", recorder("a"));
+    EXPECT_EQ(ArmatureDataManager::getPendingAsyncCount(), 1u);
+    Director::destroyInstance();
+    EXPECT_EQ(ArmatureDataManager::getPendingAsyncCount(), 0u);
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(AsyncLoadTest, ACallbackMayRequestMore) {
     ArmatureDataManager* m = ArmatureDataManager::getInstance();
     m->addArmatureFileInfoAsync("a.ExportJson", [this](float percent) {
