@@ -44,15 +44,13 @@ std::string joined(const std::vector<std::string>& names) {
     return s.empty() ? std::string("none") : s;
 }
 
-AnimPreviewResult failure(int status, const std::string& error) {
-    AnimPreviewResult r;
-    r.status = status;
-    r.error = "hopla: " + error;
-    return r;
+Scene* failure(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
 }
 
-/** A scene with the backdrop and a caption at the top. */
-Scene* previewScene(const std::string& caption) {
+/** A scene with the backdrop and a caption at the top (*label, when asked, is the caption). */
+Scene* previewScene(const std::string& caption, Label** captionLabel = nullptr) {
     Scene* scene = Scene::create();
     if (!scene) return nullptr;
     const Size size = Director::getInstance()->getVisibleSize();
@@ -71,42 +69,48 @@ Scene* previewScene(const std::string& caption) {
         label->setTextColor(Color4B(235, 240, 245, 255));
         label->setPosition(size.width / 2, size.height - 60);
         scene->addChild(label, 10);
+        if (captionLabel) *captionLabel = label;
     }
     return scene;
 }
 
-AnimPreviewResult armaturePreview(const HostOptions& opt) {
+Scene* armaturePreview(const AnimPreviewRequest& request, std::string* error) {
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
-    if (!manager->addArmatureFileInfo(opt.anim))
-        return failure(1, "cannot load the armature file: " + manager->getLastError());
-    std::shared_ptr<const ArmatureFile> file = manager->getFile(opt.anim);
-    const std::string name = opt.armature.empty() ? stem(opt.anim) : opt.armature;
+    if (!manager->addArmatureFileInfo(request.file)) return failure(error, manager->getLastError());
+    std::shared_ptr<const ArmatureFile> file = manager->getFile(request.file);
+    const std::string name = request.armature.empty() ? stem(request.file) : request.armature;
     std::vector<std::string> names;
     for (const ArmatureData& a : file->getData().armatures)
         names.push_back(a.name);
     if (!file->getData().findArmature(name))
-        return failure(2, "bad value '" + name + "' for --armature: '" + opt.anim + "' has " + joined(names));
+        return failure(error, "no armature '" + name + "' (it has " + joined(names) + ")");
     Armature* armature = Armature::createWithFile(file, name);
-    if (!armature) return failure(1, "cannot show armature '" + name + "' of '" + opt.anim + "'");
+    if (!armature) return failure(error, "armature '" + name + "' cannot be shown");
 
     ArmatureAnimation* animation = armature->getAnimation();
     const std::vector<std::string> movements = animation->getMovementNames();
-    std::string movement = opt.play;
-    if (!movement.empty() && std::find(movements.begin(), movements.end(), movement) == movements.end())
-        return failure(2, "bad value '" + movement + "' for --play: armature '" + name + "' has " +
-                              joined(movements));
-    if (movement.empty() && !movements.empty()) movement = movements.front();
-    if (!movement.empty()) {
-        animation->play(movement);
-        // A movement that ends starts over, so the preview keeps showing it.
-        animation->setMovementEventCallFunc(
-            [movement](Armature* a, MovementEventType type, const std::string&) {
-                if (type == MovementEventType::COMPLETE) a->getAnimation()->play(movement);
-            });
+    if (!request.play.empty() &&
+        std::find(movements.begin(), movements.end(), request.play) == movements.end())
+        return failure(error, "armature '" + name + "' has no movement '" + request.play + "' (it has " +
+                                  joined(movements) + ")");
+    Label* caption = nullptr;
+    Scene* scene = previewScene(name, &caption);
+    if (!scene) return failure(error, "the preview scene cannot be made");
+    // The caption names the movement playing.
+    RefPtr<Label> label(caption);
+    animation->setMovementEventCallFunc(
+        [label, name](Armature*, MovementEventType type, const std::string& m) {
+            if (type == MovementEventType::START && label) label->setString(name + "  \xc2\xb7  " + m);
+        });
+    if (!request.play.empty()) {
+        animation->play(request.play, -1, 1);
+    } else if (!movements.empty()) {
+        std::vector<int> all;
+        for (int i = 0; i < static_cast<int>(movements.size()); ++i)
+            all.push_back(i);
+        animation->playWithIndexes(all, -1, true);
     }
 
-    Scene* scene = previewScene(name + (movement.empty() ? std::string() : "  \xc2\xb7  " + movement));
-    if (!scene) return failure(1, "cannot make the preview scene");
     // Small armatures are shown larger (up to 4 times), centred on the screen.
     const Rect box = armature->getBoundingBox();
     const float side = std::max(box.size.width, box.size.height);
@@ -115,23 +119,21 @@ AnimPreviewResult armaturePreview(const HostOptions& opt) {
     armature->setScale(scale);
     armature->setPosition(size.width / 2 - box.getMidX() * scale, size.height / 2 - box.getMidY() * scale);
     scene->addChild(armature);
-    AnimPreviewResult r;
-    r.scene = scene;
-    return r;
+    return scene;
 }
 
-AnimPreviewResult particlePreview(const HostOptions& opt) {
-    std::string error;
-    ParticleSystem* particles = ParticleSystem::create(opt.anim, &error);
-    if (!particles) return failure(1, "cannot load the particle file: " + error);
-    Scene* scene = previewScene(stem(opt.anim));
-    if (!scene) return failure(1, "cannot make the preview scene");
+Scene* particlePreview(const AnimPreviewRequest& request, std::string* error) {
+    if (!request.play.empty() || !request.armature.empty())
+        return failure(error, "a particle file has no armatures or movements to choose");
+    std::string why;
+    ParticleSystem* particles = ParticleSystem::create(request.file, &why);
+    if (!particles) return failure(error, why);
+    Scene* scene = previewScene(stem(request.file));
+    if (!scene) return failure(error, "the preview scene cannot be made");
     const Size size = Director::getInstance()->getVisibleSize();
     particles->setPosition(size.width / 2, size.height / 2);
     scene->addChild(particles);
-    AnimPreviewResult r;
-    r.scene = scene;
-    return r;
+    return scene;
 }
 
 } // namespace
@@ -143,18 +145,16 @@ AnimPreviewKind animPreviewKind(const std::string& file) {
     return AnimPreviewKind::UNKNOWN;
 }
 
-AnimPreviewResult createAnimPreviewScene(const HostOptions& opt) {
-    switch (animPreviewKind(opt.anim)) {
+vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error) {
+    switch (animPreviewKind(request.file)) {
     case AnimPreviewKind::ARMATURE:
-        return armaturePreview(opt);
+        return armaturePreview(request, error);
     case AnimPreviewKind::PARTICLES:
-        if (!opt.armature.empty() || !opt.play.empty())
-            return failure(2, "--armature and --play need an armature file");
-        return particlePreview(opt);
+        return particlePreview(request, error);
     case AnimPreviewKind::UNKNOWN:
         break;
     }
-    return failure(2, "bad value '" + opt.anim + "' for --anim: not an .ExportJson or .plist file");
+    return failure(error, "not an animation file the preview knows (.ExportJson, .plist)");
 }
 
 } // namespace hoplahost

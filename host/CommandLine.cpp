@@ -53,12 +53,13 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
-        {"--anim", true, "FILE: show an armature (.ExportJson) or particle (.plist) file playing",
+        {"--anim", true,
+         "FILE: preview an animation file (an armature .ExportJson, particles .plist) instead of the game",
          [](HostOptions& o, const std::string& v) { return !(o.anim = v).empty(); }},
-        {"--armature", true, "NAME: with --anim, the armature to show (default: named like the file)",
-         [](HostOptions& o, const std::string& v) { return !(o.armature = v).empty(); }},
-        {"--play", true, "NAME: with --anim, the movement to play (default: the first)",
-         [](HostOptions& o, const std::string& v) { return !(o.play = v).empty(); }},
+        {"--play", true, "NAME: the movement --anim plays (default: each in turn)",
+         [](HostOptions& o, const std::string& v) { return !(o.animPlay = v).empty(); }},
+        {"--armature", true, "NAME: the armature --anim shows (default: the one named like the file)",
+         [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
     };
     return table;
 }
@@ -106,8 +107,9 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "hopla: --screenshot-every needs --screenshot-dir";
         return r;
     }
-    if ((!r.options.armature.empty() || !r.options.play.empty()) && r.options.anim.empty()) {
-        r.error = "hopla: --armature and --play need --anim";
+    if ((!r.options.animPlay.empty() || !r.options.animArmature.empty()) && r.options.anim.empty()) {
+        r.error =
+            std::string("hopla: ") + (r.options.animPlay.empty() ? "--armature" : "--play") + " needs --anim";
         return r;
     }
     r.ok = true;

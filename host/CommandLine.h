@@ -22,11 +22,11 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
-    /** --anim: an animation file to preview instead of the game (see AnimPreview). */
+    /** --anim: an animation file to preview instead of the game (see host/AnimPreview.h). */
     std::string anim;
-    /** --armature and --play: with --anim, the armature and the movement to show. */
-    std::string armature;
-    std::string play;
+    /** --play, --armature: what the preview plays and which armature it shows ("" for its choice). */
+    std::string animPlay;
+    std::string animArmature;
 };
 
 struct ParseResult {

@@ -128,21 +128,25 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     // Asynchronous armature loads wait for the worker at the start of the next frame in
     // headless runs (a run repeats exactly); a window never waits for them.
     vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
-    if (_opt.anim.empty()) {
-        _director->runWithScene(createDemoScene());
-        return;
+    vexa::Scene* scene = nullptr;
+    if (!_opt.anim.empty()) {
+        std::string error;
+        scene = createAnimPreviewScene(
+            AnimPreviewRequest{_opt.anim, _opt.animPlay, std::string(), _opt.animArmature}, &error);
+        if (!scene) {
+            // A file that cannot be shown is a bad value: the run stops before its first frame.
+            std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
+            _status = 2;
+            scene = vexa::Scene::create();
+        }
+    } else {
+        scene = createDemoScene();
     }
-    AnimPreviewResult preview = createAnimPreviewScene(_opt);
-    if (!preview.scene) {
-        std::fprintf(stderr, "%s\n", preview.error.c_str());
-        _status = preview.status;
-        _director->end();
-        return;
-    }
-    _director->runWithScene(preview.scene);
+    _director->runWithScene(scene);
 }
 
 bool HostSession::runFrame() {
+    if (_status != 0) return false;
     _script.feed(_frames, *_router);
     _director->mainLoop();
     ++_frames;

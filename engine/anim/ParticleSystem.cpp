@@ -70,7 +70,6 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::stopSystem() {
     _active = false;
-    _elapsed = _config.duration;
     _emitCounter = 0.0;
 }
 

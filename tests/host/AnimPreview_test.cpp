@@ -2,11 +2,18 @@
 
 #include "host/CommandLine.h"
 
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "support/EngineFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using hoplahost::AnimPreviewKind;
@@ -41,38 +48,39 @@ TEST(AnimPreview, OptionsParse) {
         hoplahost::parseCommandLine({"hopla", "--anim", "a.ExportJson", "--armature=x", "--play", "run"});
     ASSERT_TRUE(ok.ok) << ok.error;
     EXPECT_EQ(ok.options.anim, "a.ExportJson");
-    EXPECT_EQ(ok.options.armature, "x");
-    EXPECT_EQ(ok.options.play, "run");
-    auto lonely = hoplahost::parseCommandLine({"hopla", "--play", "run"});
+    EXPECT_EQ(ok.options.animArmature, "x");
+    EXPECT_EQ(ok.options.animPlay, "run");
+    auto lonely = hoplahost::parseCommandLine({"hopla", "--armature", "x"});
     EXPECT_FALSE(lonely.ok);
-    EXPECT_EQ(lonely.error, "hopla: --armature and --play need --anim");
+    EXPECT_EQ(lonely.error, "hopla: --armature needs --anim");
 }
 
-TEST(AnimPreview, BadFilesAndNamesEndWithOneLine) {
+TEST(AnimPreview, FilesAndNamesThatCannotBeShownAreBadValues) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("bad.ExportJson"), "{ not json");
     struct Case {
         std::string args;
-        int status;
         const char* says;
     };
     const Case cases[] = {
-        {"--anim notes.txt", 2, "bad value 'notes.txt' for --anim"},
-        {"--anim missing.ExportJson", 1, "the file is not found"},
-        {"--anim " + dir.file("bad.ExportJson"), 1, "not valid JSON"},
-        {"--anim mapSection/res/arm/coin.ExportJson --armature ghost", 2, "has coin"},
-        {"--anim mapSection/res/arm/coin.ExportJson --play fly", 2, "has state1, state2, state3, state5"},
-        {"--anim effect/terrain_4_1.plist --armature coin", 2, "need an armature file"},
-        {"--anim missing.plist", 1, "cannot load the particle file"},
-        {"--armature coin", 2, "need --anim"},
+        {"--anim notes.txt", "bad value 'notes.txt' for --anim: not an animation file"},
+        {"--anim missing.ExportJson", "the file is not found"},
+        {"--anim " + dir.file("bad.ExportJson"), "not valid JSON"},
+        {"--anim mapSection/res/arm/coin.ExportJson --armature ghost", "no armature 'ghost' (it has coin)"},
+        {"--anim mapSection/res/arm/coin.ExportJson --play fly",
+         "has no movement 'fly' (it has state1, state2, state3, state5)"},
+        {"--anim effect/terrain_4_1.plist --armature coin", "no armatures or movements to choose"},
+        {"--anim missing.plist", "the file is not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        auto r = hopla(dir, "--frames 3 " + c.args);
-        EXPECT_EQ(r.status, c.status);
+        auto r = hopla(dir, "--frames 3 " + c.args + " --screenshot " + dir.file("never.png"));
+        EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));
     }
+    EXPECT_EQ(hopla(dir, "--play state1").status, 2);
 }
 
 TEST(AnimPreview, ShowsTheArmaturePlayingAndRepeatsExactly) {
@@ -91,7 +99,7 @@ TEST(AnimPreview, ShowsTheArmaturePlayingAndRepeatsExactly) {
     EXPECT_TRUE(isBackdrop(a.getPixelRGBA(100, 300)));
 
     // Another movement draws another picture.
-    auto r = hopla(dir, "--frames 30 --anim mapSection/res/arm/coin.ExportJson --play state2 --screenshot " +
+    auto r = hopla(dir, "--frames 30 --anim mapSection/res/arm/coin.ExportJson --play state3 --screenshot " +
                             dir.file("c.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     vexa::Image c;
@@ -116,4 +124,58 @@ TEST(AnimPreview, ShowsParticlesThatFollowTheSeed) {
         for (int x = 274; x < 374; x += 2)
             lit += !isBackdrop(a.getPixelRGBA(x, y));
     EXPECT_GT(lit, 20) << "sparks below the emitter";
+}
+
+namespace {
+
+class AnimPreviewScene : public testsupport::EngineFixture {
+protected:
+    void SetUp() override {
+        vexa::FileUtils::destroyInstance();
+        vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+        EngineFixture::SetUp();
+    }
+    void TearDown() override {
+        vexa::ArmatureDataManager::destroyInstance();
+        EngineFixture::TearDown();
+        vexa::SpriteFrameCache::destroyInstance();
+        vexa::FileUtils::destroyInstance();
+    }
+    static vexa::Armature* armatureOf(vexa::Scene* s) {
+        for (vexa::Node* child : s->getChildren())
+            if (auto* a = dynamic_cast<vexa::Armature*>(child)) return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(AnimPreviewScene, WithoutPlayEveryMovementPlaysInTurn) {
+    std::string error;
+    vexa::Scene* s =
+        hoplahost::createAnimPreviewScene({"mapSection/res/arm/terrain_5.ExportJson", "", "", ""}, &error);
+    ASSERT_TRUE(s) << error;
+    vexa::Armature* a = armatureOf(s);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getArmatureName(), "terrain_5");
+    EXPECT_GT(a->getScale(), 1.0f) << "a 180-wide ledge is shown larger";
+    director->replaceScene(s);
+    step();
+    EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "state_1");
+    step(30); // state_1 lasts 30 frames
+    EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "state_2");
+    step(24);
+    EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "state_1") << "and over again";
+}
+
+TEST_F(AnimPreviewScene, PlayLoopsTheMovementItNames) {
+    std::string error;
+    vexa::Scene* s = hoplahost::createAnimPreviewScene(
+        {"mapSection/res/arm/coin.ExportJson", "state2", "", "coin"}, &error);
+    ASSERT_TRUE(s) << error;
+    vexa::Armature* a = armatureOf(s);
+    director->replaceScene(s);
+    step(40);
+    EXPECT_EQ(a->getAnimation()->getCurrentMovementID(), "state2");
+    EXPECT_TRUE(a->getAnimation()->isPlaying());
 }
