@@ -148,6 +148,23 @@ TEST_F(ArmatureDataManagerTest, TheReaderNamesWhatIsWrong) {
     EXPECT_EQ(error, "armature \"x\": the bones' parents form a cycle");
 }
 
+TEST_F(ArmatureDataManagerTest, TheExampleOfTheFormatDocumentIsAValidFile) {
+    const std::string doc = testsupport::readFile(std::string(HOPLA_SOURCE_DIR) + "/docs/formats.md");
+    const std::size_t section = doc.find("## Armatures");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t begin = doc.find("```json\n", section);
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = doc.find("```", begin + 8);
+    ArmatureFileData data;
+    std::string error;
+    ASSERT_TRUE(ArmatureFileReader::parse(doc.substr(begin + 8, end - begin - 8), "example", data, &error))
+        << error;
+    ASSERT_EQ(data.armatures.size(), 1u);
+    EXPECT_EQ(data.armatures[0].bones.size(), 2u);
+    ASSERT_EQ(data.animations.size(), 1u);
+    EXPECT_EQ(data.animations[0].movements[1].events[0].name, "cracked");
+}
+
 TEST_F(ArmatureDataManagerTest, BonesMayBeListedBeforeTheirParents) {
     write("order.ExportJson", fileWith(R"([{"name": "hand", "parent": "arm", "x": 5},
                                            {"name": "arm", "parent": "root", "x": 10},
