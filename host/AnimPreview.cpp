@@ -1,5 +1,7 @@
 #include "host/AnimPreview.h"
 
+#include "host/SkeletonPreview.h"
+
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureFile.h"
@@ -123,8 +125,8 @@ Scene* armaturePreview(const AnimPreviewRequest& request, std::string* error) {
 }
 
 Scene* particlePreview(const AnimPreviewRequest& request, std::string* error) {
-    if (!request.play.empty() || !request.armature.empty())
-        return failure(error, "a particle file has no armatures or movements to choose");
+    if (!request.play.empty() || !request.armature.empty() || !request.skin.empty())
+        return failure(error, "a particle file has no armatures, movements or skins to choose");
     std::string why;
     ParticleSystem* particles = ParticleSystem::create(request.file, &why);
     if (!particles) return failure(error, why);
@@ -139,6 +141,7 @@ Scene* particlePreview(const AnimPreviewRequest& request, std::string* error) {
 } // namespace
 
 AnimPreviewKind animPreviewKind(const std::string& file) {
+    if (isSkeletonPreviewFile(file)) return AnimPreviewKind::SKELETON;
     const std::string ext = lowerExtension(file);
     if (ext == ".exportjson") return AnimPreviewKind::ARMATURE;
     if (ext == ".plist") return AnimPreviewKind::PARTICLES;
@@ -147,14 +150,18 @@ AnimPreviewKind animPreviewKind(const std::string& file) {
 
 vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error) {
     switch (animPreviewKind(request.file)) {
+    case AnimPreviewKind::SKELETON:
+        if (!request.armature.empty()) return failure(error, "a skeleton file has no armatures to choose");
+        return createSkeletonPreviewScene(request, error);
     case AnimPreviewKind::ARMATURE:
+        if (!request.skin.empty()) return failure(error, "an armature file has no skins to choose");
         return armaturePreview(request, error);
     case AnimPreviewKind::PARTICLES:
         return particlePreview(request, error);
     case AnimPreviewKind::UNKNOWN:
         break;
     }
-    return failure(error, "not an animation file the preview knows (.ExportJson, .plist)");
+    return failure(error, "not an animation file the preview knows (.json, .ExportJson, .plist)");
 }
 
 } // namespace hoplahost

@@ -54,10 +54,13 @@ const std::vector<OptionSpec>& optionTable() {
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
         {"--anim", true,
-         "FILE: preview an animation file (an armature .ExportJson, particles .plist) instead of the game",
+         "FILE: preview an animation file (a skeleton .json, an armature .ExportJson, particles .plist) "
+         "instead of the game",
          [](HostOptions& o, const std::string& v) { return !(o.anim = v).empty(); }},
-        {"--play", true, "NAME: the movement --anim plays (default: each in turn)",
+        {"--play", true, "NAME: the animation or movement --anim plays (default: each in turn)",
          [](HostOptions& o, const std::string& v) { return !(o.animPlay = v).empty(); }},
+        {"--skin", true, "NAME: the skin --anim shows (default: the first named skin)",
+         [](HostOptions& o, const std::string& v) { return !(o.animSkin = v).empty(); }},
         {"--armature", true, "NAME: the armature --anim shows (default: the one named like the file)",
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
     };
@@ -107,9 +110,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "hopla: --screenshot-every needs --screenshot-dir";
         return r;
     }
-    if ((!r.options.animPlay.empty() || !r.options.animArmature.empty()) && r.options.anim.empty()) {
-        r.error =
-            std::string("hopla: ") + (r.options.animPlay.empty() ? "--armature" : "--play") + " needs --anim";
+    if ((!r.options.animPlay.empty() || !r.options.animSkin.empty() || !r.options.animArmature.empty()) &&
+        r.options.anim.empty()) {
+        const char* lone = !r.options.animPlay.empty()   ? "--play"
+                           : !r.options.animSkin.empty() ? "--skin"
+                                                         : "--armature";
+        r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
     r.ok = true;

@@ -24,8 +24,10 @@ struct HostOptions {
     std::string input;
     /** --anim: an animation file to preview instead of the game (see host/AnimPreview.h). */
     std::string anim;
-    /** --play, --armature: what the preview plays and which armature it shows ("" for its choice). */
+    /** --play, --skin, --armature: what the preview plays, the skin a skeleton wears and the
+     *  armature an armature file shows ("" for its choice). */
     std::string animPlay;
+    std::string animSkin;
     std::string animArmature;
 };
 

@@ -132,7 +132,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.anim.empty()) {
         std::string error;
         scene = createAnimPreviewScene(
-            AnimPreviewRequest{_opt.anim, _opt.animPlay, std::string(), _opt.animArmature}, &error);
+            AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin, _opt.animArmature}, &error);
         if (!scene) {
             // A file that cannot be shown is a bad value: the run stops before its first frame.
             std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());

@@ -38,6 +38,7 @@ TEST(AnimPreview, TheFileTypePicksThePreview) {
     EXPECT_EQ(hoplahost::animPreviewKind("mapSection/res/arm/coin.ExportJson"), AnimPreviewKind::ARMATURE);
     EXPECT_EQ(hoplahost::animPreviewKind("a/B.EXPORTJSON"), AnimPreviewKind::ARMATURE);
     EXPECT_EQ(hoplahost::animPreviewKind("effect/terrain_4_1.plist"), AnimPreviewKind::PARTICLES);
+    EXPECT_EQ(hoplahost::animPreviewKind("player/role_1.json"), AnimPreviewKind::SKELETON);
     EXPECT_EQ(hoplahost::animPreviewKind("notes.txt"), AnimPreviewKind::UNKNOWN);
     EXPECT_EQ(hoplahost::animPreviewKind("dir.plist/file"), AnimPreviewKind::UNKNOWN);
     EXPECT_EQ(hoplahost::animPreviewKind(""), AnimPreviewKind::UNKNOWN);
@@ -69,7 +70,9 @@ TEST(AnimPreview, FilesAndNamesThatCannotBeShownAreBadValues) {
         {"--anim mapSection/res/arm/coin.ExportJson --armature ghost", "no armature 'ghost' (it has coin)"},
         {"--anim mapSection/res/arm/coin.ExportJson --play fly",
          "has no movement 'fly' (it has state1, state2, state3, state5)"},
-        {"--anim effect/terrain_4_1.plist --armature coin", "no armatures or movements to choose"},
+        {"--anim effect/terrain_4_1.plist --armature coin", "no armatures, movements or skins to choose"},
+        {"--anim mapSection/res/arm/coin.ExportJson --skin gold", "an armature file has no skins"},
+        {"--anim player/role_1.json --armature coin", "a skeleton file has no armatures"},
         {"--anim missing.plist", "the file is not found"},
     };
     for (const Case& c : cases) {
