@@ -53,12 +53,16 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
-        {"--anim", true, "FILE: preview an animation file (a skeleton .json) instead of the game",
+        {"--anim", true,
+         "FILE: preview an animation file (a skeleton .json, an armature .ExportJson, particles .plist) "
+         "instead of the game",
          [](HostOptions& o, const std::string& v) { return !(o.anim = v).empty(); }},
-        {"--play", true, "NAME: the animation --anim plays (default: each in turn)",
+        {"--play", true, "NAME: the animation or movement --anim plays (default: each in turn)",
          [](HostOptions& o, const std::string& v) { return !(o.animPlay = v).empty(); }},
         {"--skin", true, "NAME: the skin --anim shows (default: the first named skin)",
          [](HostOptions& o, const std::string& v) { return !(o.animSkin = v).empty(); }},
+        {"--armature", true, "NAME: the armature --anim shows (default: the one named like the file)",
+         [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
     };
@@ -108,9 +112,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "hopla: --screenshot-every needs --screenshot-dir";
         return r;
     }
-    if ((!r.options.animPlay.empty() || !r.options.animSkin.empty()) && r.options.anim.empty()) {
-        r.error =
-            std::string("hopla: ") + (r.options.animPlay.empty() ? "--skin" : "--play") + " needs --anim";
+    if ((!r.options.animPlay.empty() || !r.options.animSkin.empty() || !r.options.animArmature.empty()) &&
+        r.options.anim.empty()) {
+        const char* lone = !r.options.animPlay.empty()   ? "--play"
+                           : !r.options.animSkin.empty() ? "--skin"
+                                                         : "--armature";
+        r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
     r.ok = true;

@@ -22,11 +22,13 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
-    /** --anim: an animation file to preview instead of the game (see host/SkeletonPreview.h). */
+    /** --anim: an animation file to preview instead of the game (see host/AnimPreview.h). */
     std::string anim;
-    /** --play, --skin: what the preview plays and wears ("" for its choice). */
+    /** --play, --skin, --armature: what the preview plays, the skin a skeleton wears and the
+     *  armature an armature file shows ("" for its choice). */
     std::string animPlay;
     std::string animSkin;
+    std::string animArmature;
     /** A level file to show (for now the world alone, the view climbing by itself). */
     std::string level;
 };

@@ -1,11 +1,12 @@
 #include "host/HostSession.h"
 
+#include "host/AnimPreview.h"
 #include "host/DemoScene.h"
 #include "host/LevelViewer.h"
-#include "host/SkeletonPreview.h"
 
 #include "game/app/CSingletonMgr.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -127,10 +128,14 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
+    // Asynchronous armature loads wait for the worker at the start of the next frame in
+    // headless runs (a run repeats exactly); a window never waits for them.
+    vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
     vexa::Scene* scene = nullptr;
     if (!_opt.anim.empty()) {
         std::string error;
-        scene = createAnimPreviewScene(AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin}, &error);
+        scene = createAnimPreviewScene(
+            AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin, _opt.animArmature}, &error);
         if (!scene) {
             // A file that cannot be shown is a bad value: the run stops before its first frame.
             std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
@@ -190,6 +195,9 @@ void HostSession::teardown() {
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
         _director->setRenderer(nullptr);
+        // Before the frames and textures its files hold; it also ends the loader thread while
+        // the file utilities it reads through still exist.
+        vexa::ArmatureDataManager::destroyInstance();
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();

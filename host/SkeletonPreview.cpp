@@ -131,10 +131,4 @@ vexa::Scene* createSkeletonPreviewScene(const AnimPreviewRequest& request, std::
     return scene;
 }
 
-vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error) {
-    if (isSkeletonPreviewFile(request.file)) return createSkeletonPreviewScene(request, error);
-    if (error) *error = "not an animation file the preview knows (.json)";
-    return nullptr;
-}
-
 } // namespace hoplahost
