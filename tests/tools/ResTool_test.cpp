@@ -183,8 +183,8 @@ TEST(ResToolDump, BadUsageExitsWithStatus2) {
         {"dump"},
         {"dump", "a", "b"},
         {"dump", "--bogus", "x"},
-        {"dump", "x", "--key=k"},
-        {"--sign", "s", "dump", "x"},
+        {"dump", "x", "--key"},
+        {"--sign=", "dump", "x"},
         {"-v"},
     };
     for (const auto& args : cases) {
@@ -200,19 +200,17 @@ TEST(ResToolDump, BadUsageExitsWithStatus2) {
 }
 
 TEST(ResToolDump, ReadsThroughTheFileReadHook) {
-    // The game installs its decryption as FileUtils' read hook; dump must read through it.
+    // dump reads through FileUtils' data reader with the resource cipher as its read hook, so a
+    // protected file dumps like its plain content, and the hook is gone afterwards.
     testsupport::TempDir dir;
-    testsupport::writeFile(dir.file("wrapped.plist"), "WRAP<plist><dict><key>k</key><true/></dict></plist>");
-    vexa::FileUtils::getInstance()->setReadHook([](vexa::Data raw) {
-        std::string s(reinterpret_cast<const char*>(raw.getBytes()), raw.getSize());
-        if (s.rfind("WRAP", 0) == 0) s.erase(0, 4);
-        return vexa::Data(s.data(), s.size());
-    });
+    const std::string plain = "<plist><dict><key>k</key><true/></dict></plist>";
+    testsupport::writeFile(dir.file("plain.plist"), plain);
+    ASSERT_EQ(runTool({"encrypt", dir.file("plain.plist"), dir.file("wrapped.plist")}).status, 0);
     auto r = runTool({"dump", dir.file("wrapped.plist")});
-    vexa::FileUtils::getInstance()->clearReadHook();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\n  \"k\": true\n}\n");
-    EXPECT_EQ(runTool({"dump", dir.file("wrapped.plist")}).status, 1);
+    EXPECT_EQ(vexa::FileUtils::getInstance()->getStringFromFile(dir.file("wrapped.plist")).find("<plist>"),
+              std::string::npos);
 }
 
 TEST(ResToolDump, RelativePathsAreTakenFromTheWorkingDirectory) {

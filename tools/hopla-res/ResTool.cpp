@@ -1,5 +1,8 @@
 #include "tools/hopla-res/ResTool.h"
 
+#include "game/app/BuildSettings.h"
+#include "game/app/CResourceCipher.h"
+
 #include "engine/base/Base64.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PlistNode.h"
@@ -8,17 +11,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 
 namespace hoplares {
 
 namespace {
 
-const char* const kUsage = "usage: hopla-res dump FILE";
+const char* const kUsage =
+    "usage: hopla-res dump FILE | encrypt IN OUT | decrypt IN OUT [--key TEXT] [--sign TEXT]";
 
 /** The options every command may read: the operands, and the values of the options given
  *  (by option name, without the leading "--"). */
@@ -27,9 +33,9 @@ struct ResToolOptions {
     std::map<std::string, std::string> values;
 };
 
-/** The options that take a value ("--name VALUE" or "--name=VALUE"). None yet; the resource
- *  key and signature overrides go here. */
-const std::vector<std::string> kValueOptions = {};
+/** The options that take a value ("--name VALUE" or "--name=VALUE"): the resource key and
+ *  signature of dump, encrypt and decrypt (default: the build's settings). */
+const std::vector<std::string> kValueOptions = {"key", "sign"};
 
 struct Command {
     const char* name;
@@ -151,7 +157,130 @@ private:
     std::string& _error;
 };
 
+/** The resource key and signature to use: the options' values, else the build's. The values
+ *  are never printed. */
+struct CipherKeys {
+    std::vector<uint8_t> key;
+    std::vector<uint8_t> sign;
+};
+
+std::vector<uint8_t> optionBytes(const ResToolOptions& opts, const char* name, const char* fallback) {
+    auto it = opts.values.find(name);
+    const std::string text = it == opts.values.end() ? std::string(fallback) : it->second;
+    return {text.begin(), text.end()};
+}
+
+/** False (with a one-line message, status 2) when --key or --sign was given empty. */
+bool cipherKeys(const ResToolOptions& opts, CipherKeys& keys, std::ostream& err) {
+    keys.key = optionBytes(opts, "key", hopla::settings::kResourceKey);
+    keys.sign = optionBytes(opts, "sign", hopla::settings::kResourceSign);
+    if (keys.key.empty() || keys.sign.empty()) {
+        err << "hopla-res: --" << (keys.key.empty() ? "key" : "sign") << " needs a non-empty value ("
+            << kUsage << ")\n";
+        return false;
+    }
+    return true;
+}
+
+bool startsWith(const vexa::Data& data, const std::vector<uint8_t>& prefix) {
+    return data.getSize() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data.getBytes());
+}
+
+/** A tool argument is relative to the working directory, not to FileUtils' resource root. */
+bool absolutePath(const std::string& file, std::string& path, std::ostream& err) {
+    std::error_code ec;
+    path = std::filesystem::absolute(file, ec).string();
+    if (ec || file.empty()) {
+        err << "hopla-res: " << file << ": cannot resolve the path\n";
+        return false;
+    }
+    return true;
+}
+
+/** The raw bytes of IN (no read hook). */
+bool readRaw(const std::string& file, vexa::Data& data, std::ostream& err) {
+    std::string path;
+    if (!absolutePath(file, path, err)) return false;
+    vexa::FileUtils* fu = vexa::FileUtils::getInstance();
+    std::string error;
+    if (!fu) {
+        err << "hopla-res: " << file << ": cannot read\n";
+        return false;
+    }
+    fu->clearReadHook();
+    if (!fu->loadDataFromFile(path, data, &error)) {
+        err << "hopla-res: " << file << ": " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool writeOut(const std::string& file, const uint8_t* bytes, std::size_t size, std::ostream& err) {
+    std::string path;
+    if (!absolutePath(file, path, err)) return false;
+    vexa::FileUtils* fu = vexa::FileUtils::getInstance();
+    if (!fu || !fu->writeDataToFile(vexa::Data(bytes, size), path)) {
+        err << "hopla-res: " << file << ": cannot write\n";
+        return false;
+    }
+    return true;
+}
+
+int runEncrypt(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
+    (void)out;
+    CipherKeys keys;
+    if (!cipherKeys(opts, keys, err)) return 2;
+    const std::string& in = opts.operands[0];
+    vexa::Data plain;
+    if (!readRaw(in, plain, err)) return 1;
+    if (plain.isNull()) {
+        err << "hopla-res: " << in << ": empty file, nothing to encrypt\n";
+        return 1;
+    }
+    if (startsWith(plain, keys.sign)) {
+        err << "hopla-res: " << in << ": already protected (starts with the signature)\n";
+        return 1;
+    }
+    if (plain.getSize() > 0xFFFFFFF0u - keys.sign.size()) {
+        err << "hopla-res: " << in << ": too large to encrypt\n";
+        return 1;
+    }
+    unsigned int len = 0;
+    std::unique_ptr<uint8_t[]> sealed = CResourceCipher::encrypt(
+        plain.getBytes(), static_cast<unsigned int>(plain.getSize()),
+        reinterpret_cast<const char*>(keys.key.data()), static_cast<unsigned int>(keys.key.size()),
+        reinterpret_cast<const char*>(keys.sign.data()), static_cast<unsigned int>(keys.sign.size()), len);
+    if (!sealed) {
+        err << "hopla-res: " << in << ": cannot encrypt\n";
+        return 1;
+    }
+    // The signature and exactly the 4n ciphertext bytes (the buffer's trailing zero is not
+    // part of the file).
+    return writeOut(opts.operands[1], sealed.get(), len, err) ? 0 : 1;
+}
+
+int runDecrypt(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
+    (void)out;
+    CipherKeys keys;
+    if (!cipherKeys(opts, keys, err)) return 2;
+    const std::string& in = opts.operands[0];
+    vexa::Data sealed;
+    if (!readRaw(in, sealed, err)) return 1;
+    if (!startsWith(sealed, keys.sign)) {
+        err << "hopla-res: " << in << ": not a protected file (no signature)\n";
+        return 1;
+    }
+    const vexa::Data plain = CResourceCipher::decodeResource(sealed, keys.key, keys.sign);
+    if (plain.isNull()) {
+        err << "hopla-res: " << in << ": damaged or wrong key (the length check failed)\n";
+        return 1;
+    }
+    return writeOut(opts.operands[1], plain.getBytes(), plain.getSize(), err) ? 0 : 1;
+}
+
 int runDump(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
+    CipherKeys keys;
+    if (!cipherKeys(opts, keys, err)) return 2;
     const std::string& file = opts.operands[0];
     // FileUtils resolves relative names against the resource root; a tool argument is
     // relative to the working directory.
@@ -165,7 +294,17 @@ int runDump(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
         return 1;
     }
     // Read through FileUtils' data reader, so the read hook deciphers protected files.
-    if (!fu->loadPlistFromFile(path, tree, &error)) {
+    fu->setReadHook([keys](vexa::Data data) {
+        return CResourceCipher::decodeResource(std::move(data), keys.key, keys.sign);
+    });
+    const bool loaded = fu->loadPlistFromFile(path, tree, &error);
+    fu->clearReadHook();
+    if (!loaded) {
+        // A signed file that reads as empty did not decipher; say so rather than "empty".
+        vexa::Data raw;
+        if (fu->loadDataFromFile(path, raw, nullptr) && !raw.isNull() && startsWith(raw, keys.sign) &&
+            CResourceCipher::decodeResource(raw, keys.key, keys.sign).isNull())
+            error = "damaged or wrong key (the length check failed)";
         err << "hopla-res: " << file << ": " << error << "\n";
         return 1;
     }
@@ -181,7 +320,9 @@ int runDump(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> kCommands = {
-        {"dump", 1, "hopla-res dump FILE", runDump},
+        {"dump", 1, "hopla-res dump FILE [--key TEXT] [--sign TEXT]", runDump},
+        {"encrypt", 2, "hopla-res encrypt IN OUT [--key TEXT] [--sign TEXT]", runEncrypt},
+        {"decrypt", 2, "hopla-res decrypt IN OUT [--key TEXT] [--sign TEXT]", runDecrypt},
     };
     return kCommands;
 }

@@ -1,0 +1,91 @@
+#include "game/app/GameHelpers.h"
+
+#include "engine/base/AABB.h"
+#include "engine/base/Director.h"
+#include "engine/base/Rect.h"
+#include "engine/base/Vec3.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+int pixelHeight2m(float px) {
+    const double m = std::floor(static_cast<double>(px) / 10.0);
+    // Out-of-range heights saturate instead of overflowing the conversion.
+    if (!(m > static_cast<double>(INT_MIN))) return std::isnan(m) ? 0 : INT_MIN;
+    if (m >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(m);
+}
+
+float m2PixelHeight(int m) {
+    return static_cast<float>(m * 10.0);
+}
+
+float heightScroeFactor(float px) {
+    if (px <= 60000.0f) return 12.0f;
+    if (px <= 80000.0f) return 11.0f;
+    if (px <= 100000.0f) return 10.0f;
+    if (px <= 150000.0f) return 8.0f;
+    return 7.0f;
+}
+
+std::string NumCommaStr(unsigned int n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::vector<std::string> splitStr(std::string s, std::string sep) {
+    std::vector<std::string> out;
+    if (s.empty()) return out;
+    // An empty separator would never advance the search.
+    if (sep.empty()) {
+        out.push_back(std::move(s));
+        return out;
+    }
+    s += sep;
+    std::size_t pos = 0;
+    while (pos < s.size()) {
+        const std::size_t at = s.find(sep, pos);
+        if (at == std::string::npos) break;
+        out.push_back(s.substr(pos, at - pos));
+        pos = at + sep.size();
+    }
+    return out;
+}
+
+bool checkNodeIsVisbleInVexaScene(const vexa::Mat4& m, const vexa::Size& size) {
+    vexa::Director* director = vexa::Director::peekInstance();
+    vexa::Camera* camera = vexa::Camera::getDefaultCamera();
+    if (!director || !camera) return false;
+
+    vexa::Rect r(director->getVisibleOrigin(), director->getVisibleSize());
+    const float hw = size.width / 2.0f;
+    const float hh = size.height / 2.0f;
+    const vexa::Vec3 centre = m.transformPoint(vexa::Vec3(hw, hh, 0.0f));
+    const vexa::Vec2 c = camera->project(centre);
+
+    const float ex = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
+    const float ey = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
+    r.origin.x -= ex;
+    r.origin.y -= ey;
+    r.size.width += 2.0f * ex;
+    r.size.height += 2.0f * ey;
+    return r.containsPoint(c);
+}
+
+bool GameCheck3DVisible(const vexa::Scene* scene, const vexa::Mat4& m, const vexa::Size& size) {
+    if (!scene) return false;
+    const vexa::Camera* camera = scene->getDefaultCamera();
+    if (!camera) return false;
+    vexa::AABB box(vexa::Vec3(0.0f, 0.0f, 0.0f), vexa::Vec3(size.width, size.height, 0.0f));
+    box.transform(m);
+    return camera->isVisibleInFrustum(box);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// GameHelpers: free functions shared across the game: map pixels and displayed metres, the
+// height-dependent score factor, thousands separators, string splitting and the two
+// on-screen visibility tests. Pure functions, except the visibility tests, which read the
+// running director and cameras.
+
+#include "engine/base/Mat4.h"
+#include "engine/base/Size.h"
+
+#include <string>
+#include <vector>
+
+namespace vexa {
+class Scene;
+}
+
+/** Displayed metres of a height in map pixels: floor(px / 10) (10 px are one metre). */
+int pixelHeight2m(float px);
+/** Map pixels of a height in metres: m x 10. */
+float m2PixelHeight(int m);
+/** Score points per metre for a run that reached px: 12 up to 60000 px, 11 up to 80000, 10 up
+ *  to 100000, 8 up to 150000, 7 above. */
+float heightScroeFactor(float px);
+/** The decimal digits of n with "," between groups of three from the right ("1,234,567"). */
+std::string NumCommaStr(unsigned int n);
+/** The fields of s between occurrences of sep, empty fields included; a trailing separator
+ *  yields a final empty field. An empty s gives no field; an empty sep gives s itself. */
+std::vector<std::string> splitStr(std::string s, std::string sep);
+
+/** True when a node with this world transform and content size is on screen (under the
+ *  running scene's default camera): its projected centre lies in the visible rectangle
+ *  widened by the node's half extents. False without a running scene. */
+bool checkNodeIsVisbleInVexaScene(const vexa::Mat4& m, const vexa::Size& size);
+/** True when the box (0, 0, 0)-(size.width, size.height, 0) transformed by m meets the view
+ *  frustum of the scene's default camera; false without a scene or camera. */
+bool GameCheck3DVisible(const vexa::Scene* scene, const vexa::Mat4& m, const vexa::Size& size);

@@ -1,0 +1,97 @@
+#include "game/app/CCSVLoader.h"
+
+#include "game/app/CPlayerConData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<CCSVLoader::Row> parse(const std::string& text) {
+    std::vector<CCSVLoader::Row> rows;
+    const int n = CCSVLoader::_loadCSV(text, [&rows](const CCSVLoader::Row& r) { rows.push_back(r); });
+    EXPECT_EQ(n, static_cast<int>(rows.size()));
+    return rows;
+}
+
+} // namespace
+
+TEST(CCSVLoader, LineEndsOfEveryKindReadAlike) {
+    const std::vector<CCSVLoader::Row> lf = parse("A,B,C\n1,2,3\n4,5,6\n");
+    ASSERT_EQ(lf.size(), 2u);
+    EXPECT_EQ(lf[1].at("C"), "6");
+    const char* variants[] = {
+        "A,B,C\r\n1,2,3\r\n4,5,6\r\n\r\n", // CRLF with a blank last line
+        "A,B,C\r1,2,3\r4,5,6",             // old Mac line ends, no final one
+        "\n\nA,B,C\n\n1,2,3\r\n\n4,5,6\n", // blank lines anywhere
+    };
+    for (const char* text : variants)
+        EXPECT_EQ(parse(text), lf) << text;
+}
+
+TEST(CCSVLoader, FieldsAreSplitAtEveryCommaWithoutQuoting) {
+    const std::vector<CCSVLoader::Row> rows = parse("A,B,C\n3,,5\n3\n1,2,3,4\n\"x,y\", z ,\n");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (CCSVLoader::Row{{"A", "3"}, {"B", ""}, {"C", "5"}}));
+    EXPECT_EQ(rows[1], (CCSVLoader::Row{{"A", "3"}, {"B", ""}, {"C", ""}}));
+    EXPECT_EQ(rows[2], (CCSVLoader::Row{{"A", "1"}, {"B", "2"}, {"C", "3"}})); // extra field ignored
+    EXPECT_EQ(rows[3], (CCSVLoader::Row{{"A", "\"x"}, {"B", "y\""}, {"C", " z "}}));
+}
+
+TEST(CCSVLoader, HeaderOnlyOrEmptyTextGivesNoRows) {
+    EXPECT_TRUE(parse("").empty());
+    EXPECT_TRUE(parse("\r\n\r\n").empty());
+    EXPECT_TRUE(parse("playerType,jumpSpeed\n").empty());
+    // A header with a trailing comma has an empty last column.
+    const std::vector<CCSVLoader::Row> rows = parse("A,\n1,2\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (CCSVLoader::Row{{"A", "1"}, {"", "2"}}));
+}
+
+class CPlayerConDataTest : public ::testing::Test {
+protected:
+    void TearDown() override { CSingletonMgr::destoryAllGlobalInstance(); }
+};
+
+TEST_F(CPlayerConDataTest, RowsBecomeRecordsKeyedByRoleAndTheFirstRowOfAnIdWins) {
+    CPlayerConData* table = CPlayerConData::getInstance();
+    ASSERT_TRUE(table->initWithText("playerType,jumpSpeed,Item_Shield_num,desc,upgradePrice,buyPrice\n"
+                                    "1,700.5,2,First role,100#200,0\n"
+                                    "1,999,9,Duplicate,,\n"
+                                    "7,0.1,,Seventh,,abc\n"
+                                    ",5\n"));
+    const PLAYER_CONFIGDATA* one = table->getPlayerCon(1);
+    ASSERT_NE(one, nullptr);
+    EXPECT_FLOAT_EQ(one->jumpSpeed, 700.5f);
+    EXPECT_EQ(one->Item_Shield_num, 2);
+    EXPECT_EQ(one->desc, "First role");
+    EXPECT_EQ(one->upgradePrice, "100#200");
+    EXPECT_FLOAT_EQ(one->xSpeed, 0.0f); // a column the file lacks
+    const PLAYER_CONFIGDATA* seven = table->getPlayerCon(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_FLOAT_EQ(seven->jumpSpeed, 0.1f); // parsed in double, stored in float
+    EXPECT_EQ(seven->Item_Shield_num, 0);
+    EXPECT_EQ(seven->buyPrice, 0); // not a number
+    // A row without "playerType" lands under 0.
+    ASSERT_NE(table->getPlayerCon(0), nullptr);
+    EXPECT_FLOAT_EQ(table->getPlayerCon(0)->jumpSpeed, 5.0f);
+
+    EXPECT_EQ(table->getPlayerCon(99), nullptr);
+    EXPECT_EQ(table->getAllPlayerCon().size(), 3u); // the lookup left the table as it was
+}
+
+TEST_F(CPlayerConDataTest, NumbersOutOfRangeSaturate) {
+    CPlayerConData* table = CPlayerConData::getInstance();
+    ASSERT_TRUE(table->initWithText("playerType,jumpSpeed,buyPrice\n2,1e300,99999999999\n"));
+    EXPECT_FLOAT_EQ(table->getPlayerCon(2)->jumpSpeed, 3.4028235e38f);
+    EXPECT_EQ(table->getPlayerCon(2)->buyPrice, 2147483647);
+}
+
+TEST_F(CPlayerConDataTest, InitEmptiesTheTableFirst) {
+    CPlayerConData* table = CPlayerConData::getInstance();
+    ASSERT_TRUE(table->initWithText("playerType\n3\n"));
+    EXPECT_FALSE(table->initWithText("playerType\n"));
+    EXPECT_EQ(table->getPlayerCon(3), nullptr);
+}

@@ -1,0 +1,106 @@
+#include "game/app/XXTEA.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kKey = "qmrwhvb1987";
+
+std::vector<uint8_t> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+std::vector<uint8_t> enc(const std::vector<uint8_t>& in, const std::string& key = kKey) {
+    uint32_t n = 12345;
+    auto out =
+        xxtea_encrypt(in.data(), static_cast<uint32_t>(in.size()),
+                      reinterpret_cast<const uint8_t*>(key.data()), static_cast<uint32_t>(key.size()), n);
+    if (!out) {
+        EXPECT_EQ(n, 0u);
+        return {};
+    }
+    EXPECT_EQ(out[n], 0) << "the uncounted zero byte";
+    return {out.get(), out.get() + n};
+}
+
+bool dec(const std::vector<uint8_t>& in, std::vector<uint8_t>& plain, const std::string& key = kKey) {
+    uint32_t n = 12345;
+    auto out =
+        xxtea_decrypt(in.data(), static_cast<uint32_t>(in.size()),
+                      reinterpret_cast<const uint8_t*>(key.data()), static_cast<uint32_t>(key.size()), n);
+    if (!out) {
+        EXPECT_EQ(n, 0u);
+        return false;
+    }
+    EXPECT_EQ(out[n], 0) << "the uncounted zero byte";
+    plain.assign(out.get(), out.get() + n);
+    return true;
+}
+
+} // namespace
+
+TEST(XXTEA, CiphertextLengthsAndRoundTrip) {
+    // len -> 4 * (ceil(len / 4) + 1)
+    const std::pair<std::size_t, std::size_t> cases[] = {{1, 8},  {3, 8},  {4, 8},      {5, 12},
+                                                         {8, 12}, {9, 16}, {1000, 1004}};
+    for (auto [len, cipherLen] : cases) {
+        std::vector<uint8_t> plain(len);
+        for (std::size_t i = 0; i < len; ++i)
+            plain[i] = static_cast<uint8_t>(i * 37 + 11);
+        const std::vector<uint8_t> c = enc(plain);
+        EXPECT_EQ(c.size(), cipherLen) << len;
+        EXPECT_NE(c, plain);
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(dec(c, back)) << len;
+        EXPECT_EQ(back, plain) << len;
+    }
+}
+
+TEST(XXTEA, KnownVector) {
+    // Fixes the word layout, the key padding and the cycle count: a change here means shipped
+    // files and stored records can no longer be read.
+    const std::vector<uint8_t> c = enc(bytes("hopla"));
+    const std::vector<uint8_t> expected = {0xcd, 0x99, 0x30, 0xfb, 0xce, 0x91,
+                                           0xcf, 0xa1, 0xbe, 0x10, 0x28, 0x92};
+    EXPECT_EQ(c, expected);
+}
+
+TEST(XXTEA, EmptyInputGivesNull) {
+    EXPECT_TRUE(enc({}).empty());
+    uint32_t n = 7;
+    EXPECT_EQ(xxtea_encrypt(nullptr, 4, reinterpret_cast<const uint8_t*>("k"), 1, n), nullptr);
+    EXPECT_EQ(n, 0u);
+}
+
+TEST(XXTEA, ShortOrDamagedCiphertextIsRefused) {
+    std::vector<uint8_t> plain;
+    EXPECT_FALSE(dec({}, plain));
+    for (std::size_t len = 1; len <= 4; ++len) // a single word carries no data
+        EXPECT_FALSE(dec(std::vector<uint8_t>(len, 0x41), plain)) << len;
+
+    const std::vector<uint8_t> good = enc(bytes("config data"));
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 4);
+    EXPECT_FALSE(dec(truncated, plain));
+    std::vector<uint8_t> flipped = good;
+    flipped.back() ^= 0x80; // the length word deciphers to garbage
+    EXPECT_FALSE(dec(flipped, plain));
+    EXPECT_FALSE(dec(good, plain, "another key"));
+    EXPECT_TRUE(dec(good, plain));
+}
+
+TEST(XXTEA, KeysLongerThan16BytesAreCut) {
+    const std::string recordKey = "lumwhap_vbx_tnoxfa";
+    ASSERT_EQ(recordKey.size(), 18u);
+    const std::vector<uint8_t> plain = bytes("gold=1200");
+    EXPECT_EQ(enc(plain, recordKey), enc(plain, recordKey.substr(0, 16)));
+    EXPECT_NE(enc(plain, recordKey), enc(plain, recordKey.substr(0, 15)));
+}
+
+TEST(XXTEA, ShortKeysAreZeroPadded) {
+    const std::vector<uint8_t> plain = bytes("abcdefgh");
+    EXPECT_EQ(enc(plain, "key"), enc(plain, std::string("key\0\0\0", 6)));
+}
