@@ -1,25 +1,151 @@
 #pragma once
-// PhysicsWorld: the 2D physics world of a scene, stepped at step 6 of every frame.
+// PhysicsWorld: the 2D physics world of a scene (owned by the scene), on Chipmunk2D. The director
+// steps it at step 6 of every frame by the frame interval: bodies are put where their nodes are,
+// Chipmunk steps and calls back, simulated bodies move their nodes, then the world changes asked
+// meanwhile are applied (the objects involved stay retained until then). Its contact rule is
+// given at step. Main thread only; fixed steps make runs repeatable.
+
+#include "engine/base/Rect.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vec2.h"
+
+#include <vector>
+
+struct cpArbiter;
+struct cpBody;
+struct cpShape;
+struct cpSpace;
 
 namespace vexa {
 
+class EventListenerPhysicsContact;
+class PhysicsBody;
+class PhysicsContact;
+class PhysicsShape;
 class Scene;
+struct PhysicsDebugDraw;
 
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(Scene* scene) : _scene(scene) {}
-    virtual ~PhysicsWorld() = default;
+    /** Gravity of a new world, design units per second squared. */
+    static constexpr Vec2 DEFAULT_GRAVITY{0.0f, -980.0f};
 
-    /** Steps the world by dt seconds unless stepping is switched off. */
+    explicit PhysicsWorld(Scene* scene);
+    virtual ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /** Syncs the bodies with their nodes, steps by dt seconds, writes simulated bodies back and
+     *  applies the changes queued by the callbacks. Nothing while auto step is off, and nothing
+     *  when called from a contact callback.
+     *
+     *  The contact rule, decided once when two shapes begin to touch (A, B their shapes):
+     *  1. Groups that are different non-zero numbers: the pair is ignored, no callbacks at all.
+     *  2. Callbacks (begin, pre-solve, post-solve, separate) go to the contact listeners only
+     *     when (category A & contact-test B) != 0 and (contact-test A & category B) != 0.
+     *  3. The shapes collide only when (category A & collision B) != 0, (category B & collision
+     *     A) != 0, neither is a sensor and, when callbacks go out, every begin returned true. A
+     *     begin that returns false leaves the pair ignored until it separates; separate still
+     *     arrives. Pairs without callbacks collide on the masks alone.
+     *  Separate also arrives when a shape or body leaves the world (disabled, removed, its node
+     *  taken out of the scene), not while the world does not step. Two static bodies never
+     *  meet. */
     void step(float dt);
-    /** A world that does not step keeps its bodies and contacts as they are. */
+    /** A world that does not step keeps its bodies and contacts as they are: no callbacks, no
+     *  motion (the world pause). */
     void setAutoStep(bool autoStep) { _autoStep = autoStep; }
     bool isAutoStep() const { return _autoStep; }
     Scene* getScene() const { return _scene; }
 
+    void setGravity(const Vec2& gravity);
+    const Vec2& getGravity() const { return _gravity; }
+
+    /** True while stepping or calling back: world changes asked now wait for the step's end. */
+    bool isLocked() const { return _lock > 0; }
+
+    /** The shapes taking part that overlap rect (world space, edges included), sensors too, in
+     *  creation order. Bodies are where the last step (or their joining) put them. */
+    std::vector<PhysicsShape*> getShapesInRect(const Rect& rect) const;
+    /** The bodies taking part, in the world's (repeatable) order; not retained for the caller. */
+    std::vector<PhysicsBody*> getBodies() const;
+
+    /** Outlines every shape taking part through draw, in world coordinates: static bodies
+     *  green, dynamic bodies that follow their nodes cyan, simulated bodies red, sensors
+     *  yellow. */
+    void debugDraw(const PhysicsDebugDraw& draw) const;
+    /** A flag for the renderer (--physics-debug); the world itself draws nothing. */
+    void setDebugDrawEnabled(bool enabled) { _debugDrawEnabled = enabled; }
+    bool isDebugDrawEnabled() const { return _debugDrawEnabled; }
+
 private:
-    Scene* _scene; // not owned: the scene owns the world
+    friend class PhysicsBody;
+    friend class PhysicsShape;
+    friend class PhysicsShapePolygon;
+    struct ContactRecord;
+
+    // bodies (PhysicsWorld_bodies.cpp)
+    void attachBody(PhysicsBody* body);
+    void detachBody(PhysicsBody* body);
+    /** Brings body's Chipmunk state in line with its requested state now, or after the step. */
+    void requestSync(PhysicsBody* body);
+    void flush();
+    void syncBody(PhysicsBody* body);
+    void addToSpace(PhysicsBody* body);
+    void removeFromSpace(PhysicsBody* body);
+    void applyBodyType(PhysicsBody* body);
+    void removeShapeFromSpace(PhysicsShape* shape);
+    /** A body or shape dies while Chipmunk still holds it (a missing retain somewhere). */
+    void forgetBody(PhysicsBody* body);
+    void forgetShape(PhysicsShape* shape);
+    void freeOrphans();
+    /** A Chipmunk point in scene space. */
+    Vec2 toScene(double x, double y) const;
+    void syncBeforeStep(float dt);
+    void writeBackAfterStep();
+    bool isLive(const PhysicsShape* shape) const;
+
+    // contacts (PhysicsWorld_contacts.cpp)
+    friend struct PhysicsWorldCallbacks; // the Chipmunk handlers
+    void installHandlers();
+    void markAllRecordsDead();
+    void deleteAllRecords();
+    bool onBegin(cpArbiter* arb);
+    bool onPreSolve(cpArbiter* arb);
+    void onPostSolve(cpArbiter* arb);
+    void onSeparate(cpArbiter* arb);
+    void fillContactData(cpArbiter* arb, ContactRecord* record);
+    void collectListeners(std::vector<RefPtr<EventListenerPhysicsContact>>& out) const;
+    void keepContactAlive(const PhysicsContact& contact);
+    void freeRecord(ContactRecord* record);
+    void neutralizeRecords(const PhysicsShape* shape);
+
+    Scene* _scene;                  // not owned: the scene owns the world
+    cpSpace* _space = nullptr;      // owned
+    cpBody* _queryBody = nullptr;   // owned; never in the space
+    cpShape* _queryShape = nullptr; // owned; the box of rectangle queries
     bool _autoStep = true;
+    bool _debugDrawEnabled = false;
+    Vec2 _gravity = DEFAULT_GRAVITY;
+
+    int _lock = 0; // > 0 while stepping, calling back or applying changes
+    bool _flushing = false;
+    bool _destroying = false;
+    std::vector<PhysicsBody*> _attached;  // not retained: they leave when detached or dying
+    std::vector<PhysicsBody*> _inSpace;   // not retained: each is attached or queued
+    std::vector<PhysicsBody*> _queue;     // retained until applied
+    std::vector<RefPtr<Ref>> _keepAlive;  // what the callbacks of this step touched
+    std::vector<ContactRecord*> _records; // owned; one per reported contact
+    struct Orphan {
+        cpBody* body; // may be null (a lone shape)
+        std::vector<cpShape*> shapes;
+    };
+    std::vector<Orphan> _orphans;           // Chipmunk objects whose owners died while locked
+    unsigned long long _syncedRevision = 0; // Node::transformRevision() after the last sync
+    bool _forceSync = true;
+    bool _followersMoving = false; // a static body was given a velocity by the last sync
+    // The scene point at Chipmunk's origin. When most bodies move by one translation (the
+    // world's root scrolls), the origin moves instead of them, so Chipmunk sees them still.
+    double _originX = 0.0, _originY = 0.0;
 };
 
 } // namespace vexa

@@ -4,14 +4,15 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
-
 namespace vexa {
 
 std::string RenderFiles::fullPath(const std::string& fileName) {
     if (fileName.empty()) return std::string();
     Director* d = Director::peekInstance();
     TextureCache* cache = d ? d->getTextureCache() : nullptr;
-    return cache ? cache->fullPathForFilename(fileName) : fileName;
+    if (cache) return cache->fullPathForFilename(fileName);
+    FileUtils* files = FileUtils::getInstance();
+    return files ? files->fullPathForFilename(fileName) : std::string();
 }
 
 bool RenderFiles::readFile(const std::string& fullPath, std::string& out) {

@@ -119,8 +119,11 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex2D* vertices, std::
         allNear = allNear && nz < -1.0f;
         allFar = allFar && nz > 1.0f;
         ScreenVertex& s = _scratch[i];
-        s.x = (cx * inv + 1.0f) * halfW;
-        s.y = (1.0f - cy * inv) * halfH;
+        // Positions snap to 1/256 pixel, as a GPU's rasteriser does, so that an edge that
+        // should fall on a pixel boundary does not land a rounding error short of it (the
+        // software backend would leave a gap between abutting pieces).
+        s.x = std::round((cx * inv + 1.0f) * halfW * 256.0f) * (1.0f / 256.0f);
+        s.y = std::round((1.0f - cy * inv) * halfH * 256.0f) * (1.0f / 256.0f);
         s.r = v.color.r;
         s.g = v.color.g;
         s.b = v.color.b;

@@ -43,8 +43,8 @@ public:
     /** Width and height of the target in pixels. */
     virtual int getTargetWidth() const = 0;
     virtual int getTargetHeight() const = 0;
-    /** The last drawn frame as RGBA pixels (rows from the top, the target's size); false when
-     *  the backend cannot read it back. */
+    /** The last drawn frame as opaque RGBA pixels (rows from the top, the target's size);
+     *  false when the backend cannot read it back. */
     virtual bool captureFrame(Image& out) = 0;
 
     // ---- used while a frame is drawn ----------------------------------------------------

@@ -306,6 +306,10 @@ bool SdlRenderer::captureFrame(Image& out) {
     std::vector<uint8_t> pixels(static_cast<std::size_t>(_width) * _height * 4);
     if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _width * 4) != 0)
         return false;
+    // The target is shown opaque; what blending left in its alpha channel (253 after a few
+    // translucent layers) is not part of the picture.
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
     out = Image(_width, _height, std::move(pixels));
     return !out.isEmpty();
 }

@@ -23,7 +23,7 @@ public:
 
     int getTargetWidth() const override { return _width; }
     int getTargetHeight() const override { return _height; }
-    /** Reads the target back (SDL_RenderReadPixels); false when SDL cannot. */
+    /** Reads the target back (SDL_RenderReadPixels), opaque; false when SDL cannot. */
     bool captureFrame(Image& out) override;
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
@@ -38,6 +38,13 @@ protected:
      *  destructor before they free what the renderer draws to. */
     void releaseSdlRenderer();
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
+    /** A window backend whose drawable was resized tells the renderer its new pixel size. */
+    void setTargetSize(int width, int height) {
+        if (width > 0 && height > 0) {
+            _width = width;
+            _height = height;
+        }
+    }
 
     // Renderer backend
     void beginFrame(const Color4B& color) override;

@@ -7,6 +7,7 @@
 // flip, colour and blend function are used, its own transform is not. The content size is the
 // sprite's; the anchor is the centre by default.
 
+#include "engine/action/IProgressTarget.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
@@ -17,7 +18,7 @@ namespace vexa {
 
 class Sprite;
 
-class ProgressTimer : public Node {
+class ProgressTimer : public Node, public IProgressTarget {
 public:
     enum class Type { RADIAL, BAR };
 
@@ -29,9 +30,11 @@ public:
     Sprite* getSprite() const { return _sprite; }
     void setType(Type type);
     Type getType() const { return _type; }
+    // IProgressTarget (what the progress-to actions drive)
     /** Clamped to 0..100. */
-    void setPercentage(float percentage);
-    float getPercentage() const { return _percentage; }
+    void setPercentage(float percentage) override;
+    float getPercentage() const override { return _percentage; }
+
     /** Fractions of the picture (clamped to 0..1). Default (0.5, 0.5). */
     void setMidpoint(const Vec2& midpoint);
     const Vec2& getMidpoint() const { return _midpoint; }

@@ -20,16 +20,17 @@ const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlack(0, 0, 0, 255)
 
 // 'A' is an 8 x 10 red block, 'B' a green one; the space has no pixels. A followed by B moves
 // 2 pixels closer.
-const char* kFnt = "info face=\"Test\" size=10 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
-                   "padding=0,0,0,0 spacing=2,2 outline=0\n"
-                   "common lineHeight=12 base=10 scaleW=32 scaleH=16 pages=1 packed=0\n"
-                   "page id=0 file=\"page.png\"\n"
-                   "chars count=3\n"
-                   "char id=65 x=0 y=0 width=8 height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
-                   "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n"
-                   "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
-                   "kernings count=1\n"
-                   "kerning first=65 second=66 amount=-2\n";
+const char* kFnt =
+    "info face=\"Test\" size=10 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
+    "padding=0,0,0,0 spacing=2,2 outline=0\n"
+    "common lineHeight=12 base=10 scaleW=32 scaleH=16 pages=1 packed=0\n"
+    "page id=0 file=\"page.png\"\n"
+    "chars count=3\n"
+    "char id=65 x=0 y=0 width=8 height=10 xoffset=1 yoffset=2 xadvance=10 page=0 chnl=15\n"
+    "char id=66 x=10 y=0 width=8 height=10 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=15\n"
+    "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=15\n"
+    "kernings count=1\n"
+    "kerning first=65 second=66 amount=-2\n";
 
 bool writePage(const std::string& path) {
     std::vector<uint8_t> px(32 * 16 * 4, 0);
@@ -82,12 +83,9 @@ TEST_F(LabelBMFontTest, WrapsAndAlignsLinesInItsWidth) {
         int lines;
         float firstGlyphX;
     } cases[] = {
-        {"AB AB AB", 0, TextHAlignment::LEFT, 1, 1},
-        {"AB AB AB", 40, TextHAlignment::LEFT, 3, 1},
-        {"AB AB AB", 45, TextHAlignment::LEFT, 2, 1},
-        {"AB", 40, TextHAlignment::CENTER, 1, 11 + 1},
-        {"AB", 40, TextHAlignment::RIGHT, 1, 22 + 1},
-        {"AB\nA", 0, TextHAlignment::RIGHT, 2, 1},
+        {"AB AB AB", 0, TextHAlignment::LEFT, 1, 1},  {"AB AB AB", 40, TextHAlignment::LEFT, 3, 1},
+        {"AB AB AB", 45, TextHAlignment::LEFT, 2, 1}, {"AB", 40, TextHAlignment::CENTER, 1, 11 + 1},
+        {"AB", 40, TextHAlignment::RIGHT, 1, 22 + 1}, {"AB\nA", 0, TextHAlignment::RIGHT, 2, 1},
         {"AAAAAA", 25, TextHAlignment::LEFT, 3, 1},
     };
     for (const Case& c : cases) {
@@ -108,7 +106,7 @@ TEST_F(LabelBMFontTest, DrawsTheGlyphsFromThePage) {
     l->setPosition(100, 100);
     scene->addChild(l);
     renderFrame();
-    EXPECT_COLOR_NEAR(pixelAt(100 + 30, 100 + 50), kRed, 0);   // A
+    EXPECT_COLOR_NEAR(pixelAt(100 + 30, 100 + 50), kRed, 0);    // A
     EXPECT_COLOR_NEAR(pixelAt(100 + 140, 100 + 50), kGreen, 0); // B
     EXPECT_COLOR_NEAR(pixelAt(100 + 5, 100 + 50), kBlack, 0);   // A's offset
     EXPECT_COLOR_NEAR(pixelAt(100 + 50, 100 + 110), kBlack, 0); // above the glyphs
@@ -135,9 +133,10 @@ TEST_F(LabelBMFontTest, BadFontFilesGiveNoLabel) {
     }
     EXPECT_EQ(LabelBMFont::create("A", dir.file("none.fnt")), nullptr);
     // Out-of-range numbers are bounded rather than trusted.
-    BitmapFont* f = BitmapFont::createWithText("common lineHeight=99999999 pages=1\npage id=0 file=\"p.png\"\n"
-                                               "char id=99999999 x=-5 width=100000\nchar id=66 width=100000\n",
-                                               "");
+    BitmapFont* f =
+        BitmapFont::createWithText("common lineHeight=99999999 pages=1\npage id=0 file=\"p.png\"\n"
+                                   "char id=99999999 x=-5 width=100000\nchar id=66 width=100000\n",
+                                   "");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->getLineHeight(), 8192);
     ASSERT_NE(f->getGlyph(66), nullptr);

@@ -87,8 +87,9 @@ TEST_F(LabelTest, LinesBreakAtNewlinesAndBetweenWordsWithinTheWidth) {
     // A word wider than the box breaks between characters; text without spaces wraps too.
     l->setString("Supercalifragilistic");
     EXPECT_GT(l->getStringNumLines(), 1);
-    l->setString("\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c"
-                 "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c");
+    l->setString(
+        "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c"
+        "\xe4\xbd\xa0\xe5\xa5\xbd\xe4\xb8\x96\xe7\x95\x8c");
     for (const TextLayout::Line& line : l->getLayout().getLines())
         EXPECT_LE(line.width, 120);
     // Empty lines keep their height.

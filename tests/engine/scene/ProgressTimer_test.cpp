@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderFixture.h"
 
+#include "engine/action/ActionProgress.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -136,4 +137,27 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndTheSizeIsTheSprites) {
     EXPECT_EQ(t->getPercentage(), 0.0f);
     EXPECT_EQ(t->getContentSize(), Size(100, 100));
     EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+    // The progress actions find the gauge on their target node by a cross cast.
+    IProgressTarget* gauge = dynamic_cast<IProgressTarget*>(static_cast<Node*>(t));
+    ASSERT_NE(gauge, nullptr);
+    gauge->setPercentage(42);
+    EXPECT_EQ(t->getPercentage(), 42.0f);
+}
+
+TEST_F(ProgressTimerTest, TheProgressActionsDriveIt) {
+    ProgressTimer* t = makeTimer();
+    t->setType(ProgressTimer::Type::BAR);
+    t->setMidpoint(Vec2(0, 0));
+    t->setBarChangeRate(Vec2(1, 0));
+    renderFrame(); // the scene enters
+    t->runAction(ProgressTo::create(1.0f, 100.0f));
+    for (int i = 0; i < 15; ++i)
+        renderFrame();
+    EXPECT_NEAR(t->getPercentage(), 50.0f, 0.5f);
+    EXPECT_TRUE(litAt(0.4f, 0.5f));
+    EXPECT_FALSE(litAt(0.6f, 0.5f));
+    for (int i = 0; i < 15; ++i)
+        renderFrame();
+    EXPECT_EQ(t->getPercentage(), 100.0f);
+    EXPECT_TRUE(litAt(0.95f, 0.5f));
 }

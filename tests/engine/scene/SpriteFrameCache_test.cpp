@@ -191,7 +191,8 @@ TEST_F(SpriteFrameCacheTest, SheetsAreReadThroughTheReadHook) {
     EXPECT_FALSE(cache->addSpriteFramesWithFile(sealed));
     FileUtils::getInstance()->setReadHook([](Data d) {
         const std::vector<uint8_t>& b = d.getVector();
-        if (b.size() >= 4 && std::string(b.begin(), b.begin() + 4) == "SEAL") return Data(b.data() + 4, b.size() - 4);
+        if (b.size() >= 4 && std::string(b.begin(), b.begin() + 4) == "SEAL")
+            return Data(b.data() + 4, b.size() - 4);
         return d;
     });
     EXPECT_TRUE(cache->addSpriteFramesWithFile(sealed));

@@ -1,0 +1,126 @@
+// One frame of 2,000 sprites on three map layers (z 0, -500, -1000) with four textures, drawn
+// through the default camera: by the offscreen backend (projection, batching and SDL's
+// software rasteriser), and by a backend that only counts (the engine's own share). The
+// textures are either grouped per layer (few texture changes) or interleaved sprite by sprite
+// (a change at every sprite). Counters: draw calls and texture/blend changes per frame.
+#include "engine/base/Director.h"
+#include "engine/base/View.h"
+#include "engine/render/Image.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vexa;
+
+// Draws nothing: counts what the engine hands over.
+class CountingRenderer : public Renderer {
+public:
+    int getTargetWidth() const override { return 648; }
+    int getTargetHeight() const override { return 1080; }
+    bool captureFrame(Image&) override { return false; }
+
+protected:
+    void beginFrame(const Color4B&) override {}
+    void submitBatch(const RenderBatch& batch) override { benchmark::DoNotOptimize(batch.vertices); }
+    void endFrame() override {}
+};
+
+Scene* buildScene(bool interleaved) {
+    Director* d = Director::getInstance();
+    View* view = View::create("bench");
+    view->setFrameSize(648, 1080);
+    view->setDesignResolutionSize(648, 1080, View::ResolutionPolicy::FIXED_WIDTH);
+    d->setView(view);
+    Scene* scene = Scene::create();
+    // The game's camera reaches the layer at -1000 (the default far plane stops short of it).
+    const float zeye = d->getZEye();
+    scene->getDefaultCamera()->initPerspective(60.0f, 648.0f / 1080.0f, 600.0f, zeye + 540.0f + 500.0f);
+    Texture2D* textures[4];
+    const Color4B colours[4] = {
+        {230, 90, 60, 255}, {80, 170, 230, 255}, {240, 200, 70, 255}, {120, 200, 120, 255}};
+    for (int t = 0; t < 4; ++t) {
+        std::vector<uint8_t> px(64 * 48 * 4);
+        for (int i = 0; i < 64 * 48; ++i) {
+            px[i * 4 + 0] = colours[t].r;
+            px[i * 4 + 1] = colours[t].g;
+            px[i * 4 + 2] = colours[t].b;
+            px[i * 4 + 3] = (i % 64 < 4 || i % 64 > 59) ? 0 : 255; // transparent edges: real blending
+        }
+        textures[t] =
+            d->getTextureCache()->addImage(Image(64, 48, std::move(px)), "bench" + std::to_string(t));
+    }
+    const float depths[3] = {-1000, -500, 0};
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    for (int l = 0; l < 3; ++l) {
+        Node* layer = Node::create();
+        layer->setPositionZ(depths[l]);
+        scene->addChild(layer, l);
+        const int count = l == 2 ? 668 : 666;
+        const float spread = 1.0f - depths[l] / 935.0f; // what the camera sees at that depth
+        for (int i = 0; i < count; ++i) {
+            // Grouped: a layer's sprites come texture by texture; interleaved: the texture
+            // changes with every sprite.
+            const int t = interleaved ? i % 4 : (i * 4) / count;
+            Sprite* s = Sprite::createWithTexture(textures[t]);
+            s->setPosition(324 + (next() - 0.5f) * 648 * spread, 540 + (next() - 0.5f) * 1080 * spread);
+            layer->addChild(s);
+        }
+    }
+    d->runWithScene(scene);
+    return scene;
+}
+
+void runBench(benchmark::State& state, Renderer& renderer) {
+    Director* d = Director::getInstance();
+    d->setRenderer(nullptr);
+    d->mainLoop(); // the scene enters
+    Scene* scene = d->getRunningScene();
+    for (auto _ : state)
+        renderer.renderScene(scene);
+    const FrameStats& st = renderer.getLastFrameStats();
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["changes"] = st.batchBreaks;
+    state.counters["triangles"] = st.triangles;
+}
+
+} // namespace
+
+static void BM_Render2000SpritesOffscreen(benchmark::State& state) {
+    buildScene(state.range(0) != 0);
+    std::unique_ptr<OffscreenRenderer> renderer = OffscreenRenderer::create(648, 1080);
+    runBench(state, *renderer);
+    Director::destroyInstance();
+}
+BENCHMARK(BM_Render2000SpritesOffscreen)
+    ->ArgName("interleaved")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_Render2000SpritesEngineOnly(benchmark::State& state) {
+    buildScene(state.range(0) != 0);
+    CountingRenderer renderer;
+    runBench(state, renderer);
+    Director::destroyInstance();
+}
+BENCHMARK(BM_Render2000SpritesEngineOnly)
+    ->ArgName("interleaved")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,98 @@
+#include "host/WindowInput.h"
+
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using hoplahost::TiltRamp;
+using KeyCode = vexa::EventKeyboard::KeyCode;
+
+TEST(WindowInput, KeysMapToTheEngineCodesTheGameTests) {
+    const std::pair<int, KeyCode> cases[] = {
+        {SDLK_SPACE, KeyCode::KEY_SPACE},
+        {SDLK_z, KeyCode::KEY_Z},
+        {SDLK_a, KeyCode::KEY_A},
+        {SDLK_ESCAPE, KeyCode::KEY_BACK},
+        {SDLK_BACKSPACE, KeyCode::KEY_BACK},
+        {SDLK_AC_BACK, KeyCode::KEY_BACK},
+        {SDLK_LEFT, KeyCode::KEY_LEFT_ARROW},
+        {SDLK_5, KeyCode::KEY_5},
+        {SDLK_CAPSLOCK, KeyCode::KEY_NONE},
+    };
+    for (const auto& [sdl, engine] : cases)
+        EXPECT_EQ(hoplahost::engineKeyFor(sdl), engine) << sdl;
+    EXPECT_EQ(static_cast<int>(hoplahost::engineKeyFor(SDLK_SPACE)), 59);
+    EXPECT_EQ(static_cast<int>(hoplahost::engineKeyFor(SDLK_z)), 149);
+    EXPECT_EQ(static_cast<int>(hoplahost::engineKeyFor(SDLK_ESCAPE)), 6);
+}
+
+TEST(WindowInput, TiltRampsUpAndBackAndTheStickOverrides) {
+    TiltRamp t;
+    t.setKeys(false, true);
+    bool changed = false;
+    for (int i = 0; i < 5; ++i)
+        t.step(&changed);
+    EXPECT_NEAR(t.value(), 0.5, 1e-9);
+    for (int i = 0; i < 5; ++i)
+        t.step(&changed);
+    EXPECT_NEAR(t.value(), TiltRamp::kKeyTilt, 1e-9) << "capped";
+    t.step(&changed);
+    EXPECT_FALSE(changed) << "a steady reading sends nothing new";
+    t.setKeys(false, false);
+    for (int i = 0; i < 4; ++i)
+        t.step(&changed);
+    EXPECT_EQ(t.value(), 0.0) << "released keys ramp back to exactly 0";
+    t.setKeys(true, true);
+    t.step(&changed);
+    EXPECT_EQ(t.value(), 0.0) << "both keys cancel";
+    t.setStick(-1.0);
+    t.step(&changed);
+    EXPECT_NEAR(t.value(), -1.0, 1e-9);
+    t.setStick(0.1); // inside the dead zone: the keys rule again
+    t.setKeys(false, false);
+    t.step(&changed);
+    EXPECT_GT(t.value(), -1.0);
+}
+
+TEST(WindowInput, WindowPointsBecomeDesignCoordinates) {
+    // A 540 x 900 window drawn at twice the pixels (high DPI), design 648 wide.
+    vexa::Size window(540, 900), pixels(1080, 1800), design(648, 1080);
+    vexa::Vec2 topLeft = hoplahost::windowToDesign({0, 0}, window, pixels, design);
+    EXPECT_NEAR(topLeft.x, 0, 1e-4);
+    EXPECT_NEAR(topLeft.y, 1080, 1e-3);
+    vexa::Vec2 bottomRight = hoplahost::windowToDesign({540, 900}, window, pixels, design);
+    EXPECT_NEAR(bottomRight.x, 648, 1e-3);
+    EXPECT_NEAR(bottomRight.y, 0, 1e-3);
+    vexa::Size fit = hoplahost::fittingWindowSize(vexa::Size(1920, 1040));
+    EXPECT_LE(fit.height, 1040 * 0.9f);
+    EXPECT_NEAR(fit.width / fit.height, 0.6f, 0.01f);
+    vexa::Size big = hoplahost::fittingWindowSize(vexa::Size(3840, 2100));
+    EXPECT_EQ(big.height, 1080) << "never larger than the design area";
+}
+
+TEST(WindowHost, NoDisplayIsOneLineAndStatusOne) {
+    auto r = testsupport::runCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                                     HOPLA_EXE);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos);
+}
+
+TEST(WindowHost, RunsInAWindowUnderXvfb) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    testsupport::TempDir dir;
+    std::string cmd = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+                      "'-screen 0 1024x1280x24' " +
+                      std::string(HOPLA_EXE) + " --frames 45 --seed 3 --data-dir " + dir.path() +
+                      " --screenshot " + dir.file("w.png") + " --report " + dir.file("r.json");
+    auto r = testsupport::runCommand(cmd);
+    if (r.status != 0 && r.err.find("xvfb-run: error") != std::string::npos)
+        GTEST_SKIP() << "Xvfb did not start: " << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(testsupport::readFile(dir.file("w.png")).size(), 1000u);
+    EXPECT_NE(testsupport::readFile(dir.file("r.json")).find("\"frames\": 45"), std::string::npos);
+}
