@@ -53,6 +53,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
+        {"--layout", true, "FILE: show a layout (.csb) full screen with its timeline, instead of the game",
+         [](HostOptions& o, const std::string& v) { return !(o.layout = v).empty(); }},
     };
     return table;
 }

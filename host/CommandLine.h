@@ -22,6 +22,8 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
+    /** Set by --layout: show this layout file instead of the game. */
+    std::string layout;
 };
 
 struct ParseResult {

@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 
 #include "host/DemoScene.h"
+#include "host/LayoutPreview.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -12,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <cxxabi.h>
 
@@ -104,6 +106,8 @@ int HostSession::prepare() {
     }
     if (int status = setUpFiles(_opt)) return status;
     _filesReady = true;
+    if (!_opt.layout.empty())
+        if (int status = checkLayoutPreview(_opt.layout)) return status;
     std::string error;
     if (!_screenshots.prepare(error)) {
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
@@ -123,7 +127,8 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
-    _director->runWithScene(createDemoScene());
+    vexa::Scene* first = _opt.layout.empty() ? nullptr : createLayoutPreviewScene(_opt.layout);
+    _director->runWithScene(first ? first : createDemoScene());
 }
 
 bool HostSession::runFrame() {
@@ -163,6 +168,7 @@ void HostSession::teardown() {
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
         _director->setRenderer(nullptr);
+        vexa::ui::LayoutReader::destroyInstance();
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
