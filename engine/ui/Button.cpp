@@ -213,7 +213,8 @@ void Button::copySpecialProperties(const Widget* model) {
             l->setFontName(m->_title->getFontName());
             l->setFontSize(m->_title->getFontSize());
             l->setTextColor(m->_title->getTextColor());
-            if (m->_title->getOutlineSize() > 0) l->enableOutline(Color4B::BLACK, m->_title->getOutlineSize());
+            if (m->_title->getOutlineSize() > 0)
+                l->enableOutline(Color4B::BLACK, m->_title->getOutlineSize());
             l->setString(m->_title->getString());
         }
     }

@@ -111,8 +111,8 @@ void CheckBox::draw(Renderer* renderer, const Mat4& transform) {
     if (_selected && mark->isLoaded()) {
         // The mark keeps its own size, centred on the box.
         const Size m = mark->getOriginalSize();
-        mark->draw(renderer, transform, Rect((s.width - m.width) * 0.5f, (s.height - m.height) * 0.5f, m.width, m.height),
-                   color);
+        mark->draw(renderer, transform,
+                   Rect((s.width - m.width) * 0.5f, (s.height - m.height) * 0.5f, m.width, m.height), color);
     }
 }
 

@@ -24,9 +24,9 @@ public:
                             const std::string& crossDisabled, TextureResType type = TextureResType::LOCAL);
     bool init() override;
 
-    void loadTextures(const std::string& background, const std::string& backgroundSelected, const std::string& cross,
-                      const std::string& backgroundDisabled, const std::string& crossDisabled,
-                      TextureResType type = TextureResType::LOCAL);
+    void loadTextures(const std::string& background, const std::string& backgroundSelected,
+                      const std::string& cross, const std::string& backgroundDisabled,
+                      const std::string& crossDisabled, TextureResType type = TextureResType::LOCAL);
     bool loadTextureBackGround(const std::string& name, TextureResType type = TextureResType::LOCAL);
     bool loadTextureBackGroundSelected(const std::string& name, TextureResType type = TextureResType::LOCAL);
     bool loadTextureFrontCross(const std::string& name, TextureResType type = TextureResType::LOCAL);

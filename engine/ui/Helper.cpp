@@ -69,7 +69,8 @@ void Helper::doLayout(Node* node) {
         const std::vector<Node*> kids = parent->getChildren();
         for (Node* child : kids) {
             if (!managed)
-                if (const LayoutNodeData* d = LayoutNodeData::of(child)) d->rules.apply(child, parent->getContentSize());
+                if (const LayoutNodeData* d = LayoutNodeData::of(child))
+                    d->rules.apply(child, parent->getContentSize());
             stack.push_back(child);
         }
         if (managed) {
@@ -84,7 +85,8 @@ void Helper::setSizeAndLayout(Node* root, const Size& size) {
     doLayout(root);
 }
 
-float Helper::fitToScreen(Node* root, const Size& visibleSize, const std::string& panelName, const Size& designSize) {
+float Helper::fitToScreen(Node* root, const Size& visibleSize, const std::string& panelName,
+                          const Size& designSize) {
     const float sx = designSize.width > 0 ? visibleSize.width / designSize.width : 1.0f;
     const float sy = designSize.height > 0 ? visibleSize.height / designSize.height : 1.0f;
     const float scale = sx < sy ? sx : sy;
@@ -232,7 +234,8 @@ std::string Helper::formatNumbers(const std::string& pattern, std::initializer_l
         while (j < pattern.size() && std::string("hlqjzt").find(pattern[j]) != std::string::npos)
             ++j;
         const char conv = j < pattern.size() ? pattern[j] : '\0';
-        const bool integer = conv == 'd' || conv == 'i' || conv == 'u' || conv == 'x' || conv == 'X' || conv == 'o';
+        const bool integer =
+            conv == 'd' || conv == 'i' || conv == 'u' || conv == 'x' || conv == 'X' || conv == 'o';
         if (!integer || next == values.end() || width.size() > 3 || precision.size() > 4) {
             // Not ours to fill: copy it as it stands.
             const std::size_t end = conv ? j + 1 : j;

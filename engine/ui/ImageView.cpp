@@ -27,8 +27,8 @@ bool ImageView::init() {
 }
 
 bool ImageView::loadTexture(const std::string& name, TextureResType type) {
-    const bool ok =
-        _image.load(name, type == TextureResType::PLIST ? WidgetImage::Source::FRAME : WidgetImage::Source::FILE);
+    const bool ok = _image.load(name, type == TextureResType::PLIST ? WidgetImage::Source::FRAME
+                                                                    : WidgetImage::Source::FILE);
     updateContentSizeFromRenderer();
     return ok;
 }

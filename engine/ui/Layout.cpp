@@ -28,7 +28,8 @@ void Layout::setBackGroundColor(const Color3B& color) {
 }
 
 bool Layout::setBackGroundImage(const std::string& name, TextureResType type) {
-    return _bgImage.load(name, type == TextureResType::PLIST ? WidgetImage::Source::FRAME : WidgetImage::Source::FILE);
+    return _bgImage.load(name, type == TextureResType::PLIST ? WidgetImage::Source::FRAME
+                                                             : WidgetImage::Source::FILE);
 }
 
 void Layout::draw(Renderer* renderer, const Mat4& transform) {
@@ -36,7 +37,8 @@ void Layout::draw(Renderer* renderer, const Mat4& transform) {
     const Size& s = getContentSize();
     if (_colorType == BackGroundColorType::SOLID && s.width > 0 && s.height > 0) {
         const Color3B dc = getDisplayedColor();
-        const Color4B c(static_cast<uint8_t>(_bgColor.r * dc.r / 255), static_cast<uint8_t>(_bgColor.g * dc.g / 255),
+        const Color4B c(static_cast<uint8_t>(_bgColor.r * dc.r / 255),
+                        static_cast<uint8_t>(_bgColor.g * dc.g / 255),
                         static_cast<uint8_t>(_bgColor.b * dc.b / 255),
                         static_cast<uint8_t>(_bgOpacity * getDisplayedOpacity() / 255));
         if (c.a > 0) {
@@ -47,7 +49,8 @@ void Layout::draw(Renderer* renderer, const Mat4& transform) {
             renderer->drawQuads(nullptr, _quad.data(), 1, transform, BlendFunc::ALPHA_PREMULTIPLIED);
         }
     }
-    if (_bgImage.isLoaded()) _bgImage.draw(renderer, transform, Rect(0, 0, s.width, s.height), displayColor());
+    if (_bgImage.isLoaded())
+        _bgImage.draw(renderer, transform, Rect(0, 0, s.width, s.height), displayColor());
 }
 
 void Layout::visit(Renderer* renderer, const Mat4& parentTransform) {

@@ -218,7 +218,8 @@ public:
         if (++nodes > LayoutDocument::kMaxNodes) return fail(path, "too many nodes");
         if (!j.is_object()) return fail(path, "expected a node object");
         auto kindIt = j.find("kind");
-        if (kindIt == j.end() || !kindIt->is_string() || !LayoutSchema::isValidKindName(kindIt->get<std::string>()))
+        if (kindIt == j.end() || !kindIt->is_string() ||
+            !LayoutSchema::isValidKindName(kindIt->get<std::string>()))
             return fail(path + ".kind", "expected a kind name");
         out.kind = kindIt->get<std::string>();
         const bool builtIn = LayoutSchema::isBuiltInKind(out.kind);
@@ -246,10 +247,12 @@ public:
         }
         out.fields = fields;
         if (children) {
-            if (children->size() > LayoutDocument::kMaxNodes - nodes) return fail(path + ".children", "too many nodes");
+            if (children->size() > LayoutDocument::kMaxNodes - nodes)
+                return fail(path + ".children", "too many nodes");
             out.children.resize(children->size());
             for (std::size_t i = 0; i < children->size(); ++i)
-                if (!node((*children)[i], path + ".children[" + std::to_string(i) + "]", depth + 1, out.children[i]))
+                if (!node((*children)[i], path + ".children[" + std::to_string(i) + "]", depth + 1,
+                          out.children[i]))
                     return false;
         }
         return true;
@@ -274,7 +277,8 @@ public:
             if (!frame(*it, "timeline.duration", last)) return false;
         if (auto it = j.find("animations"); it != j.end()) {
             if (!it->is_array()) return fail("timeline.animations", "expected an array");
-            if (it->size() > LayoutDocument::kMaxAnimations) return fail("timeline.animations", "too many animations");
+            if (it->size() > LayoutDocument::kMaxAnimations)
+                return fail("timeline.animations", "too many animations");
             std::set<std::string> names;
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const json& a = (*it)[i];
@@ -305,16 +309,20 @@ public:
                 TimelineData::Track track;
                 auto id = t.find("id");
                 double idv = 0;
-                if (id == t.end() || !number(*id, at + ".id", 0, 1e9, true, idv)) return fail(at + ".id", "expected a node id");
+                if (id == t.end() || !number(*id, at + ".id", 0, 1e9, true, idv))
+                    return fail(at + ".id", "expected a node id");
                 track.id = static_cast<int>(idv);
                 if (!ids.count(track.id)) return fail(at + ".id", "no node has this id");
                 auto prop = t.find("property");
                 const LayoutSchema::Field* pf =
-                    prop != t.end() && prop->is_string() ? LayoutSchema::findTrackProperty(prop->get<std::string>()) : nullptr;
+                    prop != t.end() && prop->is_string()
+                        ? LayoutSchema::findTrackProperty(prop->get<std::string>())
+                        : nullptr;
                 if (!pf) return fail(at + ".property", "expected a track property");
                 track.property = pf->name;
                 auto ks = t.find("keys");
-                if (ks == t.end() || !ks->is_array() || ks->empty()) return fail(at + ".keys", "expected key frames");
+                if (ks == t.end() || !ks->is_array() || ks->empty())
+                    return fail(at + ".keys", "expected key frames");
                 keys += ks->size();
                 if (keys > LayoutDocument::kMaxKeys) return fail(at + ".keys", "too many key frames");
                 for (std::size_t k = 0; k < ks->size(); ++k) {
@@ -348,7 +356,8 @@ public:
                 if (!e.is_object()) return fail(at, "expected an object");
                 TimelineData::Event ev;
                 auto f = e.find("frame"), n = e.find("name");
-                if (f == e.end() || !frame(*f, at + ".frame", ev.frame)) return fail(at + ".frame", "expected a frame");
+                if (f == e.end() || !frame(*f, at + ".frame", ev.frame))
+                    return fail(at + ".frame", "expected a frame");
                 if (n == e.end() || !n->is_string() || n->get_ref<const std::string&>().size() > 256)
                     return fail(at + ".name", "expected a name");
                 ev.name = n->get<std::string>();
@@ -361,8 +370,9 @@ public:
                 last = std::max(last, ev.frame);
                 out.events.push_back(std::move(ev));
             }
-            std::stable_sort(out.events.begin(), out.events.end(),
-                             [](const TimelineData::Event& a, const TimelineData::Event& b) { return a.frame < b.frame; });
+            std::stable_sort(
+                out.events.begin(), out.events.end(),
+                [](const TimelineData::Event& a, const TimelineData::Event& b) { return a.frame < b.frame; });
         }
         out.duration = last;
         return true;
@@ -376,8 +386,9 @@ void names(const LayoutDocument::NodeDesc& n, std::vector<std::string>& out) {
 }
 
 void files(const LayoutDocument::NodeDesc& n, std::vector<std::string>& out) {
-    static const char* const keys[] = {"image",  "bgImage", "normal", "pressed",       "disabled", "fnt",
-                                       "bg",     "bgSelected", "cross", "bgDisabled", "crossDisabled", "file"};
+    static const char* const keys[] = {"image",         "bgImage", "normal",     "pressed", "disabled",
+                                       "fnt",           "bg",      "bgSelected", "cross",   "bgDisabled",
+                                       "crossDisabled", "file"};
     for (const char* k : keys) {
         const std::string f = LayoutProps::getString(*n.fields, k);
         if (!f.empty()) out.push_back(f);

@@ -51,7 +51,8 @@ float LayoutProps::getFloat(const ValueMap& fields, const std::string& key, floa
     return v && v->isNumber() ? v->asFloat() : fallback;
 }
 
-std::string LayoutProps::getString(const ValueMap& fields, const std::string& key, const std::string& fallback) {
+std::string LayoutProps::getString(const ValueMap& fields, const std::string& key,
+                                   const std::string& fallback) {
     const Value* v = find(fields, key);
     return v && v->isString() ? v->asString() : fallback;
 }

@@ -19,7 +19,8 @@ public:
     static bool getBool(const ValueMap& fields, const std::string& key, bool fallback);
     static int getInt(const ValueMap& fields, const std::string& key, int fallback);
     static float getFloat(const ValueMap& fields, const std::string& key, float fallback);
-    static std::string getString(const ValueMap& fields, const std::string& key, const std::string& fallback = "");
+    static std::string getString(const ValueMap& fields, const std::string& key,
+                                 const std::string& fallback = "");
     /** A field of two numbers ([x, y]). */
     static Vec2 getVec2(const ValueMap& fields, const std::string& key, const Vec2& fallback);
     static Size getSize(const ValueMap& fields, const std::string& key, const Size& fallback);

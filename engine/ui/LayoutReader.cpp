@@ -41,7 +41,8 @@ void LayoutReader::endCaching() {
 
 // ---- files ----------------------------------------------------------------------------------
 
-std::shared_ptr<const LayoutDocument> LayoutReader::loadResolved(const std::string& file, std::string* fullPath) {
+std::shared_ptr<const LayoutDocument> LayoutReader::loadResolved(const std::string& file,
+                                                                 std::string* fullPath) {
     FileUtils* files = FileUtils::getInstance();
     const std::string full = files ? files->fullPathForFilename(file) : std::string();
     if (fullPath) *fullPath = full;
@@ -65,8 +66,9 @@ std::shared_ptr<const LayoutDocument> LayoutReader::loadResolved(const std::stri
         _lastError = file + ": " + why;
         return nullptr;
     }
-    const std::string text =
-        data.getSize() ? std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize()) : std::string();
+    const std::string text = data.getSize()
+                                 ? std::string(reinterpret_cast<const char*>(data.getBytes()), data.getSize())
+                                 : std::string();
     std::shared_ptr<const LayoutDocument> doc = LayoutDocument::parse(text, &why);
     if (!doc) {
         _lastError = file + ": " + why;
@@ -114,7 +116,8 @@ Node* LayoutReader::build(const LayoutDocument::NodeDesc& desc, BuildContext& ct
         } else {
             // A missing or damaged nested layout leaves a placeholder, like a failed creator.
             node = createNodeFromFields(desc.kind, desc.fields);
-            if (LayoutNodeData* data = LayoutNodeData::of(node)) data->origin = LayoutNodeData::Origin::CREATOR_FAILED;
+            if (LayoutNodeData* data = LayoutNodeData::of(node))
+                data->origin = LayoutNodeData::Origin::CREATOR_FAILED;
         }
     } else {
         node = createNodeFromFields(desc.kind, desc.fields);

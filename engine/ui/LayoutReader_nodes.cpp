@@ -29,7 +29,8 @@ namespace {
 using P = LayoutProps;
 
 Widget::TextureResType sourceOf(const ValueMap& f) {
-    return P::getString(f, "source") == "frame" ? Widget::TextureResType::PLIST : Widget::TextureResType::LOCAL;
+    return P::getString(f, "source") == "frame" ? Widget::TextureResType::PLIST
+                                                : Widget::TextureResType::LOCAL;
 }
 
 bool insetsOf(const ValueMap& f, WidgetImage::Insets* out) {
@@ -100,7 +101,8 @@ Node* makeSprite(const ValueMap& f) {
 Node* makeButton(const ValueMap& f) {
     Button* b = Button::create();
     if (!b) return nullptr;
-    b->loadTextures(P::getString(f, "normal"), P::getString(f, "pressed"), P::getString(f, "disabled"), sourceOf(f));
+    b->loadTextures(P::getString(f, "normal"), P::getString(f, "pressed"), P::getString(f, "disabled"),
+                    sourceOf(f));
     WidgetImage::Insets insets;
     if (insetsOf(f, &insets)) {
         b->setScale9Enabled(true);
@@ -136,12 +138,13 @@ Node* makeText(const ValueMap& f) {
     if (P::has(f, "fontSize")) t->setFontSize(P::getFloat(f, "fontSize", 24));
     if (P::has(f, "textColor")) t->setTextColor(Color4B(P::getColor(f, "textColor", Color3B::WHITE), 255));
     if (P::getInt(f, "outlineSize", 0) > 0)
-        t->enableOutline(Color4B(P::getColor(f, "outlineColor", Color3B::BLACK), 255), P::getInt(f, "outlineSize", 1));
+        t->enableOutline(Color4B(P::getColor(f, "outlineColor", Color3B::BLACK), 255),
+                         P::getInt(f, "outlineSize", 1));
     const std::string h = P::getString(f, "hAlign"), v = P::getString(f, "vAlign");
-    t->setTextHorizontalAlignment(h == "center" ? TextHAlignment::CENTER
+    t->setTextHorizontalAlignment(h == "center"  ? TextHAlignment::CENTER
                                   : h == "right" ? TextHAlignment::RIGHT
                                                  : TextHAlignment::LEFT);
-    t->setTextVerticalAlignment(v == "center" ? TextVAlignment::CENTER
+    t->setTextVerticalAlignment(v == "center"   ? TextVAlignment::CENTER
                                 : v == "bottom" ? TextVAlignment::BOTTOM
                                                 : TextVAlignment::TOP);
     t->setString(P::getString(f, "text"));
@@ -254,8 +257,16 @@ LayoutRules rulesOf(const ValueMap& f) {
     r.top = P::getFloat(f, "top", 0);
     r.bottom = P::getFloat(f, "bottom", 0);
     using E = LayoutRules::Edge;
-    r.horizontal = l && rt ? E::STRETCH : l ? E::START : rt ? E::END : P::getBool(f, "hcenter", false) ? E::CENTER : E::NONE;
-    r.vertical = b && t ? E::STRETCH : b ? E::START : t ? E::END : P::getBool(f, "vcenter", false) ? E::CENTER : E::NONE;
+    r.horizontal = l && rt                           ? E::STRETCH
+                   : l                               ? E::START
+                   : rt                              ? E::END
+                   : P::getBool(f, "hcenter", false) ? E::CENTER
+                                                     : E::NONE;
+    r.vertical = b && t                            ? E::STRETCH
+                 : b                               ? E::START
+                 : t                               ? E::END
+                 : P::getBool(f, "vcenter", false) ? E::CENTER
+                                                   : E::NONE;
     r.hasPercentX = P::has(f, "px");
     r.percentX = P::getFloat(f, "px", 0);
     r.hasPercentY = P::has(f, "py");
@@ -304,7 +315,8 @@ void layoutFinishNode(Node* node, const ValueMap& f) {
         pv->setCurrentPageIndex(P::getInt(f, "page", 0));
 }
 
-Node* LayoutReader::createNodeFromFields(const std::string& kind, const std::shared_ptr<const ValueMap>& fields) {
+Node* LayoutReader::createNodeFromFields(const std::string& kind,
+                                         const std::shared_ptr<const ValueMap>& fields) {
     static const ValueMap kNone;
     const ValueMap& f = fields ? *fields : kNone;
     LayoutNodeData::Origin origin = LayoutNodeData::Origin::MADE;
@@ -312,7 +324,8 @@ Node* LayoutReader::createNodeFromFields(const std::string& kind, const std::sha
     if (!node && !LayoutSchema::isBuiltInKind(kind)) {
         bool known = false;
         node = layoutCreateRegistered(kind, f, &known);
-        if (!node) origin = known ? LayoutNodeData::Origin::CREATOR_FAILED : LayoutNodeData::Origin::UNKNOWN_KIND;
+        if (!node)
+            origin = known ? LayoutNodeData::Origin::CREATOR_FAILED : LayoutNodeData::Origin::UNKNOWN_KIND;
     }
     if (!node) node = Node::create();
     if (!node) return nullptr;

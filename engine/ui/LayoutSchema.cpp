@@ -22,19 +22,21 @@ constexpr double kCoord = 1e6;
 constexpr double kIntMin = -2147483648.0, kIntMax = 2147483647.0;
 constexpr double kPath = 4096, kName = 256, kText = 65536;
 
-const char* const kKindNames[] = {"Node",       "Sprite",     "Panel",    "Button",   "ImageView",
-                                  "Text",       "TextBMFont", "LoadingBar", "CheckBox", "ScrollView",
-                                  "ListView",   "PageView",   "VideoPlayer", "Import"};
+const char* const kKindNames[] = {"Node",     "Sprite",     "Panel",       "Button",   "ImageView",
+                                  "Text",     "TextBMFont", "LoadingBar",  "CheckBox", "ScrollView",
+                                  "ListView", "PageView",   "VideoPlayer", "Import"};
 
 } // namespace
 
 const std::vector<LayoutSchema::Field>& LayoutSchema::fields() {
     static const std::vector<Field> table = {
         // ---- every node ----------------------------------------------------------------------
-        {"kind", T::STRING, 0, 64, nullptr, ALL, "node kind (Node, Sprite, Panel, Button, ... or an extension kind)"},
+        {"kind", T::STRING, 0, 64, nullptr, ALL,
+         "node kind (Node, Sprite, Panel, Button, ... or an extension kind)"},
         {"name", T::STRING, 0, kName, nullptr, ALL, "name for lookups"},
         {"tag", T::INT, kIntMin, kIntMax, nullptr, ALL, "integer tag"},
-        {"id", T::INT, 0, 1e9, nullptr, ALL, "timeline id: the tracks and events of the timeline name nodes by it"},
+        {"id", T::INT, 0, 1e9, nullptr, ALL,
+         "timeline id: the tracks and events of the timeline name nodes by it"},
         {"pos", T::VEC2, -kCoord, kCoord, nullptr, ALL, "position of the anchor in the parent"},
         {"z", T::INT, -kCoord, kCoord, nullptr, ALL, "local z-order"},
         {"anchor", T::VEC2, -100, 100, nullptr, ALL, "anchor point, fractions of the size"},
@@ -49,16 +51,21 @@ const std::vector<LayoutSchema::Field>& LayoutSchema::fields() {
         {"py", T::NUMBER, -100, 100, nullptr, ALL, "y as a fraction of the parent's height (re-layout)"},
         {"pw", T::NUMBER, 0, 100, nullptr, ALL, "width as a fraction of the parent's width (re-layout)"},
         {"ph", T::NUMBER, 0, 100, nullptr, ALL, "height as a fraction of the parent's height (re-layout)"},
-        {"left", T::NUMBER, -kCoord, kCoord, nullptr, ALL, "margin to the parent's left edge; pins the node there"},
-        {"right", T::NUMBER, -kCoord, kCoord, nullptr, ALL, "margin to the parent's right edge; with left: stretch"},
-        {"top", T::NUMBER, -kCoord, kCoord, nullptr, ALL, "margin to the parent's top edge; pins the node there"},
-        {"bottom", T::NUMBER, -kCoord, kCoord, nullptr, ALL, "margin to the parent's bottom edge; with top: stretch"},
+        {"left", T::NUMBER, -kCoord, kCoord, nullptr, ALL,
+         "margin to the parent's left edge; pins the node there"},
+        {"right", T::NUMBER, -kCoord, kCoord, nullptr, ALL,
+         "margin to the parent's right edge; with left: stretch"},
+        {"top", T::NUMBER, -kCoord, kCoord, nullptr, ALL,
+         "margin to the parent's top edge; pins the node there"},
+        {"bottom", T::NUMBER, -kCoord, kCoord, nullptr, ALL,
+         "margin to the parent's bottom edge; with top: stretch"},
         {"hcenter", T::BOOL, 0, 0, nullptr, ALL, "kept centred horizontally in the parent"},
         {"vcenter", T::BOOL, 0, 0, nullptr, ALL, "kept centred vertically in the parent"},
         {"children", T::NODES, 0, 0, nullptr, ALL, "child nodes"},
         // ---- widgets -------------------------------------------------------------------------
         {"touch", T::BOOL, 0, 0, nullptr, WIDGETS, "receives touches (buttons and check boxes by default)"},
-        {"swallow", T::BOOL, 0, 0, nullptr, WIDGETS, "a touch it claims reaches nothing below (default true)"},
+        {"swallow", T::BOOL, 0, 0, nullptr, WIDGETS,
+         "a touch it claims reaches nothing below (default true)"},
         {"enabled", T::BOOL, 0, 0, nullptr, WIDGETS, "enabled (default true)"},
         {"bright", T::BOOL, 0, 0, nullptr, WIDGETS, "bright look (false: dimmed)"},
         {"ignoreSize", T::BOOL, 0, 0, nullptr, SIZED, "size follows the picture or text instead of \"size\""},
@@ -81,13 +88,15 @@ const std::vector<LayoutSchema::Field>& LayoutSchema::fields() {
         {"pressed", T::STRING, 0, kPath, nullptr, BUTTON, "pressed image"},
         {"disabled", T::STRING, 0, kPath, nullptr, BUTTON, "disabled image"},
         {"title", T::STRING, 0, kText, nullptr, BUTTON, "title text"},
-        {"titleFont", T::STRING, 0, kName, nullptr, BUTTON, "title font: a face (DejaVuSans-Bold) or a .ttf file"},
+        {"titleFont", T::STRING, 0, kName, nullptr, BUTTON,
+         "title font: a face (DejaVuSans-Bold) or a .ttf file"},
         {"titleSize", T::NUMBER, 1, 512, nullptr, BUTTON, "title font size"},
         {"titleColor", T::COLOR, 0, 0, nullptr, BUTTON, "title colour"},
         {"zoom", T::NUMBER, -1, 10, nullptr, BUTTON, "pressed zoom without a pressed image (default 0.1)"},
         // ---- texts ---------------------------------------------------------------------------
         {"text", T::STRING, 0, kText, nullptr, TEXT | BMFONT, "the text"},
-        {"font", T::STRING, 0, kName, nullptr, TEXT, "font: a face (DejaVuSans, DejaVuSans-Bold) or a .ttf file"},
+        {"font", T::STRING, 0, kName, nullptr, TEXT,
+         "font: a face (DejaVuSans, DejaVuSans-Bold) or a .ttf file"},
         {"fontSize", T::NUMBER, 1, 512, nullptr, TEXT, "font size"},
         {"textColor", T::COLOR, 0, 0, nullptr, TEXT, "glyph colour"},
         {"outlineColor", T::COLOR, 0, 0, nullptr, TEXT, "outline colour"},
@@ -167,7 +176,8 @@ const std::vector<LayoutSchema::Field>& LayoutSchema::trackProperties() {
         {"anchor", T::VEC2, -100, 100, nullptr, ALL, "anchor point"},
         {"size", T::SIZE, 0, kCoord, nullptr, ALL, "content size"},
         {"z", T::INT, -kCoord, kCoord, nullptr, ALL, "local z-order (changes at the key frame)"},
-        {"image", T::STRING, 0, kPath, nullptr, ALL, "picture of a sprite or image view (changes at the key frame)"},
+        {"image", T::STRING, 0, kPath, nullptr, ALL,
+         "picture of a sprite or image view (changes at the key frame)"},
     };
     return table;
 }
@@ -180,9 +190,9 @@ const LayoutSchema::Field* LayoutSchema::findTrackProperty(const std::string& na
 
 const std::vector<std::string>& LayoutSchema::easings() {
     static const std::vector<std::string> names = {
-        "linear",  "step",      "sineIn",    "sineOut",    "sineInOut",   "quadIn",    "quadOut",
-        "quadInOut", "cubicIn", "cubicOut",  "cubicInOut", "backIn",      "backOut",   "backInOut",
-        "bounceIn", "bounceOut", "bounceInOut", "elasticIn", "elasticOut", "elasticInOut"};
+        "linear",    "step",      "sineIn",      "sineOut",    "sineInOut",  "quadIn",      "quadOut",
+        "quadInOut", "cubicIn",   "cubicOut",    "cubicInOut", "backIn",     "backOut",     "backInOut",
+        "bounceIn",  "bounceOut", "bounceInOut", "elasticIn",  "elasticOut", "elasticInOut"};
     return names;
 }
 

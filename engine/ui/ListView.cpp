@@ -108,14 +108,16 @@ void ListView::setItemsMargin(float margin) {
 }
 
 void ListView::setDirection(Direction direction) {
-    ScrollView::setDirection(direction == Direction::HORIZONTAL ? Direction::HORIZONTAL : Direction::VERTICAL);
+    ScrollView::setDirection(direction == Direction::HORIZONTAL ? Direction::HORIZONTAL
+                                                                : Direction::VERTICAL);
     refreshView();
 }
 
 void ListView::syncItems() {
-    _items.erase(std::remove_if(_items.begin(), _items.end(),
-                                [this](const RefPtr<Widget>& w) { return w->getParent() != getInnerContainer(); }),
-                 _items.end());
+    _items.erase(
+        std::remove_if(_items.begin(), _items.end(),
+                       [this](const RefPtr<Widget>& w) { return w->getParent() != getInnerContainer(); }),
+        _items.end());
 }
 
 Size ListView::boxOf(const Node* item) {

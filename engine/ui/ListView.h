@@ -51,7 +51,8 @@ public:
     /** Puts the point itemAnchor (fractions of the item's box) of item index at ratioInView
      *  (fractions of the view), as near as the ends allow; timed, or at once with time <= 0. */
     void scrollToItem(long index, const Vec2& ratioInView = Vec2::ANCHOR_MIDDLE,
-                      const Vec2& itemAnchor = Vec2::ANCHOR_MIDDLE, float time = 0.5f, bool attenuated = true);
+                      const Vec2& itemAnchor = Vec2::ANCHOR_MIDDLE, float time = 0.5f,
+                      bool attenuated = true);
     void jumpToItem(long index, const Vec2& ratioInView = Vec2::ANCHOR_MIDDLE,
                     const Vec2& itemAnchor = Vec2::ANCHOR_MIDDLE);
     /** The inner container position scrollToItem aims at (clamped). */

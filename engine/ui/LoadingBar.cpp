@@ -31,8 +31,8 @@ bool LoadingBar::init() {
 }
 
 bool LoadingBar::loadTexture(const std::string& name, TextureResType type) {
-    const bool ok =
-        _image.load(name, type == TextureResType::PLIST ? WidgetImage::Source::FRAME : WidgetImage::Source::FILE);
+    const bool ok = _image.load(name, type == TextureResType::PLIST ? WidgetImage::Source::FRAME
+                                                                    : WidgetImage::Source::FILE);
     updateContentSizeFromRenderer();
     return ok;
 }

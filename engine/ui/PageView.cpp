@@ -30,9 +30,10 @@ void PageView::setDirection(Direction direction) {
 }
 
 void PageView::syncPages() {
-    _pages.erase(std::remove_if(_pages.begin(), _pages.end(),
-                                [this](const RefPtr<Widget>& w) { return w->getParent() != getInnerContainer(); }),
-                 _pages.end());
+    _pages.erase(
+        std::remove_if(_pages.begin(), _pages.end(),
+                       [this](const RefPtr<Widget>& w) { return w->getParent() != getInnerContainer(); }),
+        _pages.end());
 }
 
 Vec2 PageView::pagePosition(long index) const {

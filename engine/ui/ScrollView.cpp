@@ -183,7 +183,8 @@ void ScrollView::jumpToPercentHorizontal(float percent) {
 void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
     stopMotion();
     const Vec2 lo = getMinInnerPosition();
-    moveInnerTo(Vec2(lo.x * clampPercent(percent.x) / 100.0f, lo.y * (1.0f - clampPercent(percent.y) / 100.0f)));
+    moveInnerTo(
+        Vec2(lo.x * clampPercent(percent.x) / 100.0f, lo.y * (1.0f - clampPercent(percent.y) / 100.0f)));
 }
 
 void ScrollView::jumpToTop() {
@@ -201,7 +202,8 @@ void ScrollView::jumpToRight() {
 
 void ScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
     const Vec2 lo = getMinInnerPosition();
-    startAutoScroll(Vec2(_inner->getPositionX(), lo.y * (1.0f - clampPercent(percent) / 100.0f)), time, attenuated);
+    startAutoScroll(Vec2(_inner->getPositionX(), lo.y * (1.0f - clampPercent(percent) / 100.0f)), time,
+                    attenuated);
 }
 
 void ScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
@@ -211,8 +213,9 @@ void ScrollView::scrollToPercentHorizontal(float percent, float time, bool atten
 
 void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, bool attenuated) {
     const Vec2 lo = getMinInnerPosition();
-    startAutoScroll(Vec2(lo.x * clampPercent(percent.x) / 100.0f, lo.y * (1.0f - clampPercent(percent.y) / 100.0f)),
-                    time, attenuated);
+    startAutoScroll(
+        Vec2(lo.x * clampPercent(percent.x) / 100.0f, lo.y * (1.0f - clampPercent(percent.y) / 100.0f)), time,
+        attenuated);
 }
 
 void ScrollView::scrollToTop(float time, bool attenuated) {

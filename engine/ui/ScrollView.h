@@ -156,9 +156,9 @@ private:
     // The touch being followed (one at a time).
     bool _tracking = false;
     bool _dragging = false;
-    bool _declined = false;       // the drag runs along an axis this view does not scroll
+    bool _declined = false;          // the drag runs along an axis this view does not scroll
     bool _interruptedMotion = false; // the press stopped a scroll, inertia or spring back
-    Vec2 _touchStart;             // screen point of the press
+    Vec2 _touchStart;                // screen point of the press
     struct Move {
         unsigned long long frame;
         Vec2 delta;

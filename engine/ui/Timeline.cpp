@@ -178,7 +178,8 @@ void Timeline::bindNodes(Node* root) {
 }
 
 Node* Timeline::nodeForId(int id) const {
-    auto it = std::lower_bound(_nodes.begin(), _nodes.end(), id, [](const auto& e, int v) { return e.first < v; });
+    auto it =
+        std::lower_bound(_nodes.begin(), _nodes.end(), id, [](const auto& e, int v) { return e.first < v; });
     return it != _nodes.end() && it->first == id ? it->second.get() : nullptr;
 }
 
@@ -253,7 +254,8 @@ void Timeline::applyFrame(int frame) {
         const TimelineData::Key* k1 = (after == keys.begin() || after == keys.end()) ? nullptr : &*after;
         float t = 0.0f;
         if (k1 && !isStepProperty(track.property) && k0.ease != "step" && k1->frame > k0.frame)
-            t = ease(k0.ease, static_cast<float>(frame - k0.frame) / static_cast<float>(k1->frame - k0.frame));
+            t = ease(k0.ease,
+                     static_cast<float>(frame - k0.frame) / static_cast<float>(k1->frame - k0.frame));
         else
             k1 = nullptr;
         const std::string& p = track.property;

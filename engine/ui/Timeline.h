@@ -90,9 +90,9 @@ private:
     void applyFrame(int frame);
     Node* nodeForId(int id) const;
 
-    std::shared_ptr<const TimelineData> _data; // never null once created
+    std::shared_ptr<const TimelineData> _data;        // never null once created
     std::vector<std::pair<int, RefPtr<Node>>> _nodes; // timeline id -> node, by id
-    std::vector<std::string> _appliedImages; // per track: the picture it set last
+    std::vector<std::string> _appliedImages;          // per track: the picture it set last
     bool _playing = false;
     bool _hasRange = false;
     bool _enterPending = false; // the first frame's events are still due

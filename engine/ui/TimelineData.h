@@ -25,8 +25,8 @@ struct TimelineData {
         std::string ease = "linear";
     };
     struct Track {
-        int id = -1;          // the node's timeline id
-        std::string property; // "pos", "scale", "rot", "opacity", "color", "visible", ...
+        int id = -1;           // the node's timeline id
+        std::string property;  // "pos", "scale", "rot", "opacity", "color", "visible", ...
         std::vector<Key> keys; // by frame, strictly increasing
     };
     struct Event {

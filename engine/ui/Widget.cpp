@@ -17,7 +17,8 @@ Widget::Widget() = default;
 
 Widget::~Widget() {
     if (_touchListener) {
-        if (Director* d = Director::peekInstance()) d->getEventDispatcher()->removeEventListener(_touchListener);
+        if (Director* d = Director::peekInstance())
+            d->getEventDispatcher()->removeEventListener(_touchListener);
         safeRelease(_touchListener);
     }
 }
@@ -67,7 +68,8 @@ void Widget::setTouchEnabled(bool enabled) {
         l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
         registerListener();
     } else if (_touchListener) {
-        if (Director* d = Director::peekInstance()) d->getEventDispatcher()->removeEventListener(_touchListener);
+        if (Director* d = Director::peekInstance())
+            d->getEventDispatcher()->removeEventListener(_touchListener);
         safeRelease(_touchListener);
         if (_highlighted) setHighlighted(false);
     }
@@ -214,7 +216,8 @@ void Widget::onTouchMoved(Touch* touch, Event* event) {
     passTouchOn(TouchEventType::MOVED, touch);
     if (_pressCancelled) return;
     const Camera* camera = EventDispatcher::getDispatchCamera();
-    setHighlighted(hitTest(_touchMovePosition, camera) && isClippingParentContainsPoint(_touchMovePosition, camera));
+    setHighlighted(hitTest(_touchMovePosition, camera) &&
+                   isClippingParentContainsPoint(_touchMovePosition, camera));
     dispatchTouchEvent(TouchEventType::MOVED);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vexa::ui {
 
@@ -87,11 +88,13 @@ Size WidgetImage::getOriginalSize() const {
 }
 
 Vec2 WidgetImage::texCoord(float s, float t) const {
-    const float tw = static_cast<float>(_texture->getPixelsWide()), th = static_cast<float>(_texture->getPixelsHigh());
+    const float tw = static_cast<float>(_texture->getPixelsWide()),
+                th = static_cast<float>(_texture->getPixelsHigh());
     if (_rotated) {
         // Stored turned 90 degrees clockwise: the picture's top-left corner is the stored
         // area's top-right one, and the picture's width runs down the texture.
-        return Vec2((_rect.origin.x + (1.0f - t) * _rect.size.height) / tw, (_rect.origin.y + s * _rect.size.width) / th);
+        return Vec2((_rect.origin.x + (1.0f - t) * _rect.size.height) / tw,
+                    (_rect.origin.y + s * _rect.size.width) / th);
     }
     return Vec2((_rect.origin.x + s * _rect.size.width) / tw, (_rect.origin.y + t * _rect.size.height) / th);
 }
@@ -107,7 +110,7 @@ void WidgetImage::addQuad(float x0, float y0, float x1, float y1, float s0, floa
 }
 
 void WidgetImage::buildQuads(const Rect& box, const Color4B& color, float cropFrom, float cropTo,
-                             std::vector<Vertex2D>& out) const {
+                             std::vector<Vertex2D>& out, const PixelMap* snap) const {
     out.clear();
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
     cropFrom = std::clamp(cropFrom, 0.0f, 1.0f);
@@ -119,11 +122,13 @@ void WidgetImage::buildQuads(const Rect& box, const Color4B& color, float cropFr
         const float ow = _originalSize.width > 0 ? _originalSize.width : _rect.size.width;
         const float oh = _originalSize.height > 0 ? _originalSize.height : _rect.size.height;
         const float kx = box.size.width / ow, ky = box.size.height / oh;
-        const float vx0 = (ow - _rect.size.width) * 0.5f + _offset.x, vy0 = (oh - _rect.size.height) * 0.5f + _offset.y;
+        const float vx0 = (ow - _rect.size.width) * 0.5f + _offset.x,
+                    vy0 = (oh - _rect.size.height) * 0.5f + _offset.y;
         float x0 = box.origin.x + vx0 * kx, x1 = x0 + _rect.size.width * kx;
         const float y0 = box.origin.y + vy0 * ky, y1 = y0 + _rect.size.height * ky;
         // The crop is a window over the box width; the picture is cut, not squeezed.
-        const float cx0 = box.origin.x + box.size.width * cropFrom, cx1 = box.origin.x + box.size.width * cropTo;
+        const float cx0 = box.origin.x + box.size.width * cropFrom,
+                    cx1 = box.origin.x + box.size.width * cropTo;
         const float w = x1 - x0;
         float s0 = 0.0f, s1 = 1.0f;
         if (cx0 > x0) {
@@ -156,21 +161,51 @@ void WidgetImage::buildQuads(const Rect& box, const Color4B& color, float cropFr
         dt *= k;
         db *= k;
     }
-    const float xs[4] = {bx, bx + dl, bx + bw - dr, bx + bw};
+    float xs[4] = {bx, bx + dl, bx + bw - dr, bx + bw};
     const float ss[4] = {0.0f, l / pw, 1.0f - r / pw, 1.0f};
     // Rows from the bottom: y edges up, picture t edges down.
     const float by = box.origin.y;
-    const float ys[4] = {by, by + db, by + bh - dt, by + bh};
+    float ys[4] = {by, by + db, by + bh - dt, by + bh};
     const float ts[4] = {1.0f, 1.0f - b / ph, t / ph, 0.0f};
+    if (snap) {
+        for (float& x : xs)
+            x = (std::round(snap->ox + x * snap->sx) - snap->ox) / snap->sx;
+        for (float& y : ys)
+            y = (std::round(snap->oy + y * snap->sy) - snap->oy) / snap->sy;
+    }
+    // Snapped pieces reach a hair (1/64 pixel) past their inner edges: the software backend draws
+    // rectangles from rounded corners, and an edge a rounding error short of a pixel boundary
+    // would leave a row of pixels to neither piece.
+    const float hx = snap ? std::fabs(1.0f / (64.0f * snap->sx)) : 0.0f;
+    const float hy = snap ? std::fabs(1.0f / (64.0f * snap->sy)) : 0.0f;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            addQuad(xs[col], ys[row], xs[col + 1], ys[row + 1], ss[col], ts[row + 1], ss[col + 1], ts[row], color, out);
+            addQuad(xs[col] - (col > 0 ? hx : 0.0f), ys[row] - (row > 0 ? hy : 0.0f),
+                    xs[col + 1] + (col < 2 ? hx : 0.0f), ys[row + 1] + (row < 2 ? hy : 0.0f), ss[col],
+                    ts[row + 1], ss[col + 1], ts[row], color, out);
 }
 
 void WidgetImage::draw(Renderer* renderer, const Mat4& transform, const Rect& box, const Color4B& color,
                        float cropFrom, float cropTo) const {
     if (!renderer || !_texture) return;
-    buildQuads(box, color, cropFrom, cropTo, _scratch);
+    PixelMap map;
+    const PixelMap* snap = nullptr;
+    if (_scale9) {
+        // Where the widget's axes land on the target; pieces snap to whole pixels only when the
+        // widget is drawn unturned (its axes stay the target's axes).
+        Vec2 p0, px, py;
+        if (renderer->projectToTarget(transform.transformPoint(Vec3(0, 0, 0)), &p0) &&
+            renderer->projectToTarget(transform.transformPoint(Vec3(1, 0, 0)), &px) &&
+            renderer->projectToTarget(transform.transformPoint(Vec3(0, 1, 0)), &py)) {
+            const Vec2 ux = px - p0, uy = py - p0;
+            if (std::fabs(ux.y) < 1e-4f && std::fabs(uy.x) < 1e-4f && std::fabs(ux.x) > 1e-4f &&
+                std::fabs(uy.y) > 1e-4f) {
+                map = PixelMap{p0.x, ux.x, p0.y, uy.y};
+                snap = &map;
+            }
+        }
+    }
+    buildQuads(box, color, cropFrom, cropTo, _scratch, snap);
     if (_scratch.empty()) return;
     renderer->drawQuads(_texture, _scratch.data(), _scratch.size() / 4, transform, _blend);
 }

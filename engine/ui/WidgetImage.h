@@ -68,15 +68,21 @@ public:
      *  that part of the box. */
     void draw(Renderer* renderer, const Mat4& transform, const Rect& box, const Color4B& color,
               float cropFrom = 0.0f, float cropTo = 1.0f) const;
-    /** The quads draw would hand over (4 vertices each; for tests and hit tests). */
+    /** An axis-aligned map from the widget's space to target pixels: px = ox + x * sx. */
+    struct PixelMap {
+        float ox = 0, sx = 1, oy = 0, sy = 1;
+    };
+    /** The quads draw would hand over (4 vertices each; for tests and hit tests). With a pixel
+     *  map the edges of the nine pieces fall on whole pixels, so that abutting pieces leave no
+     *  seam on backends that round rectangles. */
     void buildQuads(const Rect& box, const Color4B& color, float cropFrom, float cropTo,
-                    std::vector<Vertex2D>& out) const;
+                    std::vector<Vertex2D>& out, const PixelMap* snap = nullptr) const;
 
 private:
     /** Texture coordinates of a point of the picture's rectangle (s right, t down, 0..1). */
     Vec2 texCoord(float s, float t) const;
-    void addQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1, const Color4B& c,
-                 std::vector<Vertex2D>& out) const;
+    void addQuad(float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1,
+                 const Color4B& c, std::vector<Vertex2D>& out) const;
 
     std::string _name;
     Source _source = Source::FILE;

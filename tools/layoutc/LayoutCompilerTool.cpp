@@ -152,7 +152,8 @@ int runLayoutCompiler(const std::vector<std::string>& args, std::string& out, st
         if (!resDir.empty()) {
             for (const std::string& f : doc->collectFiles()) {
                 std::error_code ec;
-                if (!std::filesystem::is_regular_file(std::filesystem::path(resDir) / f, ec) && reported.insert(f).second) {
+                if (!std::filesystem::is_regular_file(std::filesystem::path(resDir) / f, ec) &&
+                    reported.insert(f).second) {
                     out += f + "\n";
                     status = 1;
                 }

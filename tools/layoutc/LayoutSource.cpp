@@ -109,7 +109,8 @@ bool parseDouble(const std::string& s, double& out) {
     if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
     // strtod also reads hexadecimal and "inf"; layouts write plain decimals.
     for (char c : s)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E'))
             return false;
     out = v;
     return true;
@@ -118,7 +119,8 @@ bool parseDouble(const std::string& s, double& out) {
 bool parseInt(const std::string& s, long long& out) {
     if (s.empty()) return false;
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (!(std::isdigit(static_cast<unsigned char>(s[i])) || (i == 0 && (s[i] == '-' || s[i] == '+')))) return false;
+        if (!(std::isdigit(static_cast<unsigned char>(s[i])) || (i == 0 && (s[i] == '-' || s[i] == '+'))))
+            return false;
     errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(s.c_str(), &end, 10);
@@ -259,14 +261,16 @@ bool Compiler::value(const LayoutSchema::Field& f, const Token& t, int line, ojs
     case FieldType::INT: {
         long long v = 0;
         if (!parseInt(s, v)) return fail(line, what + ": expected an integer");
-        if (!inRange(static_cast<double>(v))) return fail(line, what + ": out of range (" + rangeText(f) + ")");
+        if (!inRange(static_cast<double>(v)))
+            return fail(line, what + ": out of range (" + rangeText(f) + ")");
         out = v;
         return true;
     }
     case FieldType::NUMBER: {
         double v = 0;
         bool percent = !s.empty() && s.back() == '%';
-        if (!parseDouble(percent ? s.substr(0, s.size() - 1) : s, v)) return fail(line, what + ": expected a number");
+        if (!parseDouble(percent ? s.substr(0, s.size() - 1) : s, v))
+            return fail(line, what + ": expected a number");
         if (percent) v /= 100.0;
         if (!inRange(v)) return fail(line, what + ": out of range (" + rangeText(f) + ")");
         out = v;
@@ -277,14 +281,16 @@ bool Compiler::value(const LayoutSchema::Field& f, const Token& t, int line, ojs
         out = s;
         return true;
     case FieldType::COLOR:
-        if (!vexa::ui::LayoutProps::parseColor(s, nullptr)) return fail(line, what + ": expected a colour #rrggbb");
+        if (!vexa::ui::LayoutProps::parseColor(s, nullptr))
+            return fail(line, what + ": expected a colour #rrggbb");
         out = s;
         return true;
     case FieldType::VEC2: {
         std::vector<std::string> parts = splitOn(s, ",");
         // A single number scales both axes alike.
         if (parts.size() == 1 && what == "scale") parts.push_back(parts[0]);
-        if (parts.size() != 2 || !numbers(parts, out)) return _error.empty() ? fail(line, what + ": expected x,y") : false;
+        if (parts.size() != 2 || !numbers(parts, out))
+            return _error.empty() ? fail(line, what + ": expected x,y") : false;
         return true;
     }
     case FieldType::SIZE: {
@@ -297,7 +303,8 @@ bool Compiler::value(const LayoutSchema::Field& f, const Token& t, int line, ojs
         std::vector<std::string> parts = splitOn(s, ",");
         if (parts.size() == 1) parts.assign(4, parts[0]);
         if (parts.size() != 4 || !numbers(parts, out))
-            return _error.empty() ? fail(line, what + ": expected left,top,right,bottom or one number") : false;
+            return _error.empty() ? fail(line, what + ": expected left,top,right,bottom or one number")
+                                  : false;
         return true;
     }
     case FieldType::ENUM:
@@ -319,13 +326,15 @@ bool Compiler::nodeLine(const Line& l, std::vector<std::pair<int, SrcNode*>>& st
     node->line = l.number;
     node->kind = kind;
     std::size_t i = 1;
-    if (i < l.tokens.size() && l.tokens[i].text.find('=') == std::string::npos) node->name = l.tokens[i++].text;
+    if (i < l.tokens.size() && l.tokens[i].text.find('=') == std::string::npos)
+        node->name = l.tokens[i++].text;
     std::set<std::string> seen;
     const bool builtIn = LayoutSchema::isBuiltInKind(kind);
     for (; i < l.tokens.size(); ++i) {
         const Token& t = l.tokens[i];
         const std::size_t eq = t.text.find('=');
-        if (eq == std::string::npos || eq == 0) return fail(l.number, "expected key=value, got '" + t.text + "'");
+        if (eq == std::string::npos || eq == 0)
+            return fail(l.number, "expected key=value, got '" + t.text + "'");
         const std::string key = t.text.substr(0, eq);
         Token v{t.text.substr(eq + 1), t.quoted};
         if (key == "kind" || key == "name" || key == "children" || key == "id")
@@ -348,7 +357,8 @@ bool Compiler::nodeLine(const Line& l, std::vector<std::pair<int, SrcNode*>>& st
         _root = std::move(node);
     } else {
         SrcNode* parent = stack.back().second;
-        if (l.indent != stack.back().first + 2) return fail(l.number, "indent children two spaces deeper than their parent");
+        if (l.indent != stack.back().first + 2)
+            return fail(l.number, "indent children two spaces deeper than their parent");
         node->parent = parent;
         parent->children.push_back(std::move(node));
     }
@@ -391,7 +401,8 @@ SrcNode* Compiler::resolve(const std::string& ref, int line) {
         return nullptr;
     }
     if (found.size() > 1) {
-        fail(line, "'" + ref + "' names " + std::to_string(found.size()) + " nodes; write Parent/" + parts.back());
+        fail(line,
+             "'" + ref + "' names " + std::to_string(found.size()) + " nodes; write Parent/" + parts.back());
         return nullptr;
     }
     return found[0];
@@ -403,7 +414,8 @@ bool Compiler::timelineLine(const Line& l) {
     auto frameOf = [&](const std::string& s, int& out) {
         long long v = 0;
         if (!parseInt(s, v) || v < 0 || v > vexa::ui::LayoutDocument::kMaxFrame)
-            return fail(l.number, "'" + s + "' is not a frame (0.." + std::to_string(vexa::ui::LayoutDocument::kMaxFrame) + ")");
+            return fail(l.number, "'" + s + "' is not a frame (0.." +
+                                      std::to_string(vexa::ui::LayoutDocument::kMaxFrame) + ")");
         out = static_cast<int>(v);
         return true;
     };
@@ -437,7 +449,8 @@ bool Compiler::timelineLine(const Line& l) {
         for (std::size_t i = 3; i < t.size(); ++i) {
             const std::string& k = t[i].text;
             const std::size_t eq = k.find('=');
-            if (eq == std::string::npos) return fail(l.number, "expected FRAME=VALUE[:EASE], got '" + k + "'");
+            if (eq == std::string::npos)
+                return fail(l.number, "expected FRAME=VALUE[:EASE], got '" + k + "'");
             SrcKey key;
             key.line = l.number;
             if (!frameOf(k.substr(0, eq), key.frame)) return false;
@@ -445,12 +458,14 @@ bool Compiler::timelineLine(const Line& l) {
             if (const std::size_t colon = v.rfind(':'); colon != std::string::npos) {
                 key.ease = v.substr(colon + 1);
                 v = v.substr(0, colon);
-                if (!LayoutSchema::isEasing(key.ease)) return fail(l.number, "'" + key.ease + "' is not an easing");
+                if (!LayoutSchema::isEasing(key.ease))
+                    return fail(l.number, "'" + key.ease + "' is not an easing");
             }
             if (!value(*prop, Token{v, t[i].quoted}, l.number, key.value)) return false;
             for (const SrcKey& other : track->keys)
                 if (other.frame == key.frame)
-                    return fail(l.number, "frame " + std::to_string(key.frame) + " of this track is keyed twice");
+                    return fail(l.number,
+                                "frame " + std::to_string(key.frame) + " of this track is keyed twice");
             track->keys.push_back(std::move(key));
         }
         return true;
@@ -565,7 +580,8 @@ CompileResult Compiler::run(const std::string& source) {
         }
         if (!nodeLine(l, stack)) break;
     }
-    if (_error.empty() && !_root) fail(static_cast<int>(lines.empty() ? 1 : lines.back().number), "no root node");
+    if (_error.empty() && !_root)
+        fail(static_cast<int>(lines.empty() ? 1 : lines.back().number), "no root node");
     // The timeline names nodes, so it is read once the whole tree is known.
     for (const auto& [number, tokens] : _pendingTimeline) {
         if (!_error.empty()) break;
@@ -612,7 +628,8 @@ CompileResult Compiler::run(const std::string& source) {
         tl["animations"] = anims;
         ojson tracks = ojson::array();
         for (SrcTrack& tr : _tracks) {
-            std::stable_sort(tr.keys.begin(), tr.keys.end(), [](const SrcKey& a, const SrcKey& b) { return a.frame < b.frame; });
+            std::stable_sort(tr.keys.begin(), tr.keys.end(),
+                             [](const SrcKey& a, const SrcKey& b) { return a.frame < b.frame; });
             ojson t;
             t["id"] = tr.node->id;
             t["property"] = tr.property;
@@ -628,7 +645,8 @@ CompileResult Compiler::run(const std::string& source) {
             tracks.push_back(t);
         }
         tl["tracks"] = tracks;
-        std::stable_sort(_events.begin(), _events.end(), [](const SrcEvent& a, const SrcEvent& b) { return a.frame < b.frame; });
+        std::stable_sort(_events.begin(), _events.end(),
+                         [](const SrcEvent& a, const SrcEvent& b) { return a.frame < b.frame; });
         ojson events = ojson::array();
         for (const SrcEvent& e : _events) {
             ojson ej;
