@@ -40,6 +40,9 @@ public:
     Origin origin = Origin::MADE;
     /** The node's timeline id, -1 when it has none. */
     int timelineId = -1;
+    /** How deep in "Import" nodes the node's file lies (0: the file loaded). A timeline binds
+     *  only the nodes of its own file, so ids of nested layouts never clash with the outer's. */
+    int importDepth = 0;
     LayoutRules rules;
     /** The node's fields as loaded (every field but its children); may be null. */
     std::shared_ptr<const ValueMap> fields;

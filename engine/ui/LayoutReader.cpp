@@ -17,6 +17,7 @@ LayoutReader* LayoutReader::s_instance = nullptr;
 struct LayoutReader::BuildContext {
     std::vector<std::string> files; // the files being built, outermost first
     std::size_t nodes = 0;
+    int importDepth = 0; // of the file being built
     std::string error;
 };
 
@@ -104,15 +105,23 @@ Node* LayoutReader::build(const LayoutDocument::NodeDesc& desc, BuildContext& ct
                 return nullptr;
             }
             ctx.files.push_back(full);
+            ++ctx.importDepth;
             node = buildDocument(*doc, ctx);
+            --ctx.importDepth;
             ctx.files.pop_back();
             if (!node) return nullptr;
             // The import's own fields go over the imported root; its id and custom property
-            // (when given) replace the root's.
+            // (when given) replace the root's, and an id makes the root part of this file's
+            // timeline.
             LayoutNodeData* data = LayoutNodeData::ensure(node);
             const int rootId = data ? data->timelineId : -1;
             layoutApplyCommonFields(node, *desc.fields);
-            if (data && !LayoutProps::has(*desc.fields, "id")) data->timelineId = rootId;
+            if (data) {
+                if (LayoutProps::has(*desc.fields, "id"))
+                    data->importDepth = ctx.importDepth;
+                else
+                    data->timelineId = rootId;
+            }
         } else {
             // A missing or damaged nested layout leaves a placeholder, like a failed creator.
             node = createNodeFromFields(desc.kind, desc.fields);
@@ -121,6 +130,7 @@ Node* LayoutReader::build(const LayoutDocument::NodeDesc& desc, BuildContext& ct
         }
     } else {
         node = createNodeFromFields(desc.kind, desc.fields);
+        if (LayoutNodeData* data = LayoutNodeData::of(node)) data->importDepth = ctx.importDepth;
     }
     if (!node) {
         ctx.error = "out of memory";

@@ -47,8 +47,12 @@ bool ScrollView::init() {
     Node::addChild(_inner, 0);
     setClippingEnabled(true);
     setTouchEnabled(true);
-    scheduleUpdate();
     return true;
+}
+
+void ScrollView::onEnter() {
+    scheduleUpdate();
+    Layout::onEnter();
 }
 
 void ScrollView::setDirection(Direction direction) {

@@ -108,6 +108,9 @@ public:
 
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
     void update(float dt) override;
+    /** Motion runs from a per-frame update made on entering the stage (a view removed with
+     *  cleanup and shown again scrolls again). */
+    void onEnter() override;
 
 protected:
     ScrollView() = default;

@@ -158,12 +158,16 @@ void Timeline::bindNodes(Node* root) {
     for (const auto& e : _data->events)
         if (e.id >= 0) wanted.insert(e.id);
     if (!root || wanted.empty()) return;
+    // Only the nodes of the root's own file take part (not those of layouts it imports).
+    const LayoutNodeData* rootData = LayoutNodeData::of(root);
+    const int depth = rootData ? rootData->importDepth : 0;
     // Depth-first, walk order; the first node with an id wins.
     std::vector<Node*> stack{root};
     while (!stack.empty() && !wanted.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (const LayoutNodeData* d = LayoutNodeData::of(n); d && d->timelineId >= 0) {
+        if (const LayoutNodeData* d = LayoutNodeData::of(n);
+            d && d->timelineId >= 0 && d->importDepth == depth) {
             auto it = wanted.find(d->timelineId);
             if (it != wanted.end()) {
                 _nodes.emplace_back(d->timelineId, RefPtr<Node>(n));

@@ -229,6 +229,32 @@ TEST_F(ScrollViewsTest, ASlowDragHasNoInertiaAndAnOverdragSpringsBack) {
     EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, -690);
 }
 
+TEST_F(ScrollViewsTest, ButtonsScrolledOutOfTheViewTakeNoTouches) {
+    ListView* list = makeList();
+    auto* button = Button::create("ui/res/img/btn_green_normal.png");
+    int clicks = 0;
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    list->pushBackCustomItem(button); // at the bottom of the content, below the view
+    step();
+    const Vec2 p = button->convertToWorldSpace(Vec2(120, 50));
+    ASSERT_LT(p.y, 100) << "below the view's bottom edge";
+    tap(p);
+    EXPECT_EQ(clicks, 0) << "clipped away";
+    list->jumpToBottom();
+    tap(button->convertToWorldSpace(Vec2(120, 50)));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollViewsTest, AViewShownAgainAfterItWasRemovedStillScrolls) {
+    ListView* list = makeList();
+    RefPtr<ListView> keep(list);
+    list->removeFromParent(); // with cleanup, as a hidden dialog's tree
+    scene->addChild(list);
+    list->scrollToPercentVertical(100, 0.2f);
+    step(6);
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().y, 0);
+}
+
 class PageViewTest : public uitest::UiFixture {
 protected:
     PageView* makePages(int n) {

@@ -9,7 +9,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
+#include "engine/io/FileUtils.h"
 #include "engine/ui/LayoutReader.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +187,32 @@ TEST_F(TimelineTest, NodesMayLeaveWhileTheTimelineRuns) {
     root->getChildByName("Panel_root")->removeFromParent();
     step(40); // the timeline keeps the node it animates alive
     SUCCEED();
+}
+
+TEST_F(TimelineTest, TheIdsOfImportedLayoutsAreTheirOwn) {
+    // The nested layout uses id 1 too; the outer timeline animates the outer node only, and the
+    // nested file's own timeline, run on the imported root, animates the nested node.
+    testsupport::TempDir dir;
+    FileUtils::getInstance()->addSearchPath(dir.path());
+    const std::string inner = doc(R"({"kind": "Node", "name": "inner_root", "children": [
+        {"kind": "Node", "name": "inner_node", "id": 1}]})",
+                                  R"({"animations": [{"name": "a", "start": 0, "end": 2}],
+         "tracks": [{"id": 1, "property": "rot", "keys": [{"frame": 0, "value": 0}, {"frame": 2, "value": 20}]}]})");
+    testsupport::writeFile(dir.file("inner.csb"), inner);
+    const std::string outer = doc(R"({"kind": "Node", "children": [
+        {"kind": "Import", "name": "Import_inner", "file": "inner.csb"},
+        {"kind": "Node", "name": "outer_node", "id": 1}]})",
+                                  R"({"animations": [{"name": "a", "start": 0, "end": 2}],
+         "tracks": [{"id": 1, "property": "rot", "keys": [{"frame": 0, "value": 0}, {"frame": 2, "value": 90}]}]})");
+    Node* root = load(outer);
+    ASSERT_TRUE(root);
+    scene->addChild(root);
+    Timeline* t = open(root, outer);
+    t->play("a", false);
+    Node* imported = root->getChildByName("Import_inner");
+    Timeline* t2 = open(imported, inner);
+    t2->play("a", false);
+    step(2);
+    EXPECT_FLOAT_EQ(root->getChildByName("outer_node")->getRotation(), 90);
+    EXPECT_FLOAT_EQ(imported->getChildByName("inner_node")->getRotation(), 20);
 }

@@ -9,6 +9,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -312,4 +313,28 @@ TEST_F(WidgetTest, NumberPatternsFillOnlyIntegerConversions) {
     EXPECT_EQ(Helper::utf8Length("a\xff"
                                  "b"),
               3u);
+}
+
+TEST_F(WidgetTest, ASpriteIsReplacedInPlaceByAProgressTimer) {
+    Node* root = load(doc(R"({"kind": "Node", "children": [
+        {"kind": "Sprite", "name": "before", "z": 1},
+        {"kind": "Sprite", "name": "Sprite_height", "image": "ui/res/img/star.png", "pos": [40, 50], "z": 2,
+         "scale": [1.5, 2], "anchor": [0, 0], "custom": "gauge"},
+        {"kind": "Sprite", "name": "after", "z": 3}]})"));
+    ASSERT_TRUE(root);
+    auto* sprite = dynamic_cast<Sprite*>(root->getChildByName("Sprite_height"));
+    ASSERT_TRUE(sprite);
+    ProgressTimer* bar = Helper::replaceWithProgressTimer(sprite, ProgressTimer::Type::BAR);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->getSprite(), sprite);
+    EXPECT_EQ(sprite->getParent(), nullptr);
+    EXPECT_EQ(root->getChildByName("Sprite_height"), bar);
+    EXPECT_EQ(bar->getLocalZOrder(), 2);
+    EXPECT_EQ(bar->getPosition(), Vec2(40, 50));
+    EXPECT_EQ(bar->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(bar->getScaleY(), 2);
+    EXPECT_EQ(bar->getCustomProperty(), "gauge");
+    EXPECT_EQ(bar->getContentSize(), Size(52, 52));
+    EXPECT_EQ(root->getChildren()[1], bar) << "drawn between the same neighbours";
+    EXPECT_EQ(Helper::replaceWithProgressTimer(nullptr, ProgressTimer::Type::BAR), nullptr);
 }
