@@ -55,6 +55,16 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
         {"--layout", true, "FILE: show a layout (.csb) full screen with its timeline, instead of the game",
          [](HostOptions& o, const std::string& v) { return !(o.layout = v).empty(); }},
+        {"--anim", true,
+         "FILE: preview an animation file (a skeleton .json, an armature .ExportJson, particles .plist) "
+         "instead of the game",
+         [](HostOptions& o, const std::string& v) { return !(o.anim = v).empty(); }},
+        {"--play", true, "NAME: the animation or movement --anim plays (default: each in turn)",
+         [](HostOptions& o, const std::string& v) { return !(o.animPlay = v).empty(); }},
+        {"--skin", true, "NAME: the skin --anim shows (default: the first named skin)",
+         [](HostOptions& o, const std::string& v) { return !(o.animSkin = v).empty(); }},
+        {"--armature", true, "NAME: the armature --anim shows (default: the one named like the file)",
+         [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
     };
     return table;
 }
@@ -100,6 +110,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (r.options.screenshotEvery > 0 && r.options.screenshotDir.empty()) {
         r.error = "hopla: --screenshot-every needs --screenshot-dir";
+        return r;
+    }
+    if ((!r.options.animPlay.empty() || !r.options.animSkin.empty() || !r.options.animArmature.empty()) &&
+        r.options.anim.empty()) {
+        const char* lone = !r.options.animPlay.empty()   ? "--play"
+                           : !r.options.animSkin.empty() ? "--skin"
+                                                         : "--armature";
+        r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
     r.ok = true;

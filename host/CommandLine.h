@@ -24,6 +24,13 @@ struct HostOptions {
     std::string input;
     /** Set by --layout: show this layout file instead of the game. */
     std::string layout;
+    /** --anim: an animation file to preview instead of the game (see host/AnimPreview.h). */
+    std::string anim;
+    /** --play, --skin, --armature: what the preview plays, the skin a skeleton wears and the
+     *  armature an armature file shows ("" for its choice). */
+    std::string animPlay;
+    std::string animSkin;
+    std::string animArmature;
 };
 
 struct ParseResult {

@@ -1,8 +1,10 @@
 #include "host/HostSession.h"
 
+#include "host/AnimPreview.h"
 #include "host/DemoScene.h"
 #include "host/LayoutPreview.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -127,11 +129,31 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
-    vexa::Scene* first = _opt.layout.empty() ? nullptr : createLayoutPreviewScene(_opt.layout);
-    _director->runWithScene(first ? first : createDemoScene());
+    // Asynchronous armature loads wait for the worker at the start of the next frame in
+    // headless runs (a run repeats exactly); a window never waits for them.
+    vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
+    vexa::Scene* scene = nullptr;
+    if (!_opt.layout.empty()) {
+        scene = createLayoutPreviewScene(_opt.layout);
+        if (!scene) scene = vexa::Scene::create(); // checked in prepare(); only memory can fail here
+    } else if (!_opt.anim.empty()) {
+        std::string error;
+        scene = createAnimPreviewScene(
+            AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin, _opt.animArmature}, &error);
+        if (!scene) {
+            // A file that cannot be shown is a bad value: the run stops before its first frame.
+            std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
+            _status = 2;
+            scene = vexa::Scene::create();
+        }
+    } else {
+        scene = createDemoScene();
+    }
+    _director->runWithScene(scene);
 }
 
 bool HostSession::runFrame() {
+    if (_status != 0) return false;
     _script.feed(_frames, *_router);
     _director->mainLoop();
     ++_frames;
@@ -169,6 +191,9 @@ void HostSession::teardown() {
         vexa::AudioEngine::destroyInstance();
         _director->setRenderer(nullptr);
         vexa::ui::LayoutReader::destroyInstance();
+        // Before the frames and textures its files hold; it also ends the loader thread while
+        // the file utilities it reads through still exist.
+        vexa::ArmatureDataManager::destroyInstance();
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();

@@ -1,5 +1,6 @@
 #include "host/LayoutPreview.h"
 
+#include "engine/anim/ArmatureLayoutNodes.h"
 #include "engine/base/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Camera.h"
@@ -42,6 +43,8 @@ int checkLayoutPreview(const std::string& arg) {
 vexa::Scene* createLayoutPreviewScene(const std::string& arg) {
     using namespace vexa;
     const std::string file = resolveLayoutArgument(arg);
+    // The kinds other modules add (armature and particle nodes).
+    registerArmatureLayoutNodes(&ui::LayoutReader::registerNodeCreator);
     ui::LayoutReader* reader = ui::LayoutReader::getInstance();
     Scene* scene = Scene::create();
     Node* root = reader ? reader->createNode(file) : nullptr;

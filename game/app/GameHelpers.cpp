@@ -1,5 +1,6 @@
 #include "game/app/GameHelpers.h"
 
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/base/AABB.h"
 #include "engine/base/Director.h"
 #include "engine/base/Rect.h"
@@ -88,4 +89,10 @@ bool GameCheck3DVisible(const vexa::Scene* scene, const vexa::Mat4& m, const vex
     vexa::AABB box(vexa::Vec3(0.0f, 0.0f, 0.0f), vexa::Vec3(size.width, size.height, 0.0f));
     box.transform(m);
     return camera->isVisibleInFrustum(box);
+}
+
+std::string spine_getANimationName(const vexa::SkeletonAnimation* skeleton) {
+    if (!skeleton) return std::string();
+    const vexa::SkeletonTrackEntry* entry = skeleton->getCurrent(0);
+    return entry ? entry->getAnimationName() : std::string();
 }

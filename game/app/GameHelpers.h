@@ -1,8 +1,8 @@
 #pragma once
 // GameHelpers: free functions shared across the game: map pixels and displayed metres, the
-// height-dependent score factor, thousands separators, string splitting and the two
-// on-screen visibility tests. Pure functions, except the visibility tests, which read the
-// running director and cameras.
+// height-dependent score factor, thousands separators, string splitting, the two on-screen
+// visibility tests and the name of a skeleton's current animation. Pure functions, except the
+// visibility tests, which read the running director and cameras.
 
 #include "engine/base/Mat4.h"
 #include "engine/base/Size.h"
@@ -12,7 +12,8 @@
 
 namespace vexa {
 class Scene;
-}
+class SkeletonAnimation;
+} // namespace vexa
 
 /** Displayed metres of a height in map pixels: floor(px / 10) (10 px are one metre). */
 int pixelHeight2m(float px);
@@ -34,3 +35,7 @@ bool checkNodeIsVisbleInVexaScene(const vexa::Mat4& m, const vexa::Size& size);
 /** True when the box (0, 0, 0)-(size.width, size.height, 0) transformed by m meets the view
  *  frustum of the scene's default camera; false without a scene or camera. */
 bool GameCheck3DVisible(const vexa::Scene* scene, const vexa::Mat4& m, const vexa::Size& size);
+
+/** The name of the animation a skeleton plays on track 0, or "" when that track is empty (a
+ *  once-entry that has played through leaves it empty) or there is no skeleton. */
+std::string spine_getANimationName(const vexa::SkeletonAnimation* skeleton);

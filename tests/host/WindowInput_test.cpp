@@ -85,7 +85,10 @@ TEST(WindowHost, NoDisplayIsOneLineAndStatusOne) {
 TEST(WindowHost, RunsInAWindowUnderXvfb) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     testsupport::TempDir dir;
-    std::string cmd = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+    // The X client libraries keep allocations for the process lifetime; leak checks there
+    // would report the system, not the game.
+    std::string cmd = "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy "
+                      "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "
                       "'-screen 0 1024x1280x24' " +
                       std::string(HOPLA_EXE) + " --frames 45 --seed 3 --data-dir " + dir.path() +
                       " --screenshot " + dir.file("w.png") + " --report " + dir.file("r.json");
