@@ -120,6 +120,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
+    if (!r.options.layout.empty() && !r.options.anim.empty()) {
+        r.error = "hopla: --layout and --anim show one file each; give one of them";
+        return r;
+    }
     r.ok = true;
     return r;
 }

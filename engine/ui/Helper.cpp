@@ -156,14 +156,23 @@ Node* Helper::cloneNode(const Node* node) {
     } else if (type == typeid(LabelBMFont)) {
         const auto* l = static_cast<const LabelBMFont*>(node);
         copy = LabelBMFont::create(l->getString(), l->getFntFile(), l->getWidth(), l->getAlignment());
-    } else if (const LayoutNodeData* d = LayoutNodeData::of(node); d && d->fields) {
-        // A kind only its creator knows how to make (an armature node of a row).
-        copy = LayoutReader::createNodeFromFields(d->kind, d->fields);
+    }
+    bool remade = false;
+    if (!copy) {
+        if (const LayoutNodeData* d = LayoutNodeData::of(node); d && d->fields) {
+            // A kind only its creator knows how to make (an armature node of a row).
+            copy = LayoutReader::createNodeFromFields(d->kind, d->fields);
+            remade = true;
+        }
     }
     if (!copy) return nullptr;
     copyNodeState(copy, node);
-    for (Node* child : node->getChildren())
+    for (Node* child : node->getChildren()) {
+        // What a creator made inside its node (an armature's bones) it has made again; only the
+        // children the layout added are copied.
+        if (remade && !LayoutNodeData::of(child)) continue;
         if (Node* c = cloneNode(child)) copy->addChild(c, child->getLocalZOrder());
+    }
     return copy;
 }
 

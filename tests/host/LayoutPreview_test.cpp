@@ -93,6 +93,8 @@ TEST(LayoutPreview, MissingAndDamagedLayoutsFailWithOneLine) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     EXPECT_EQ(hopla(dir, "--layout").status, 2) << "a value is needed";
+    EXPECT_EQ(hopla(dir, "--layout ui/gallery.csb --anim x.json --frames 1").status, 2)
+        << "one preview at a time";
 }
 
 TEST(LayoutPreview, PathsThatExistAreTakenAsTheyAre) {

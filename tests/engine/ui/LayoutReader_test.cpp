@@ -2,6 +2,9 @@
 // registered, unknown), nested layouts, the cache, protected files and damaged files.
 #include "engine/ui/LayoutReader.h"
 
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+
 #include "engine/ui/UiFixture.h"
 
 #include "engine/io/FileUtils.h"
@@ -20,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Timeline.h"
+#include "engine/ui/Widget.h"
 
 #include "support/TestSupport.h"
 
@@ -373,4 +377,28 @@ TEST_F(LayoutReaderTest, TimelinesComeFromTheSameFile) {
     ASSERT_TRUE(empty) << "a file without a timeline gives an empty one";
     EXPECT_FALSE(empty->play("open", false));
     EXPECT_EQ(LayoutReader::getInstance()->createTimeline("nothing.csb"), nullptr);
+}
+
+TEST_F(LayoutReaderTest, ArmatureNodesComeFromTheirModuleAndFollowClonedRows) {
+    ASSERT_TRUE(registerArmatureLayoutNodes(&LayoutReader::registerNodeCreator));
+    Node* root = load(doc(R"({"kind": "Node", "children": [
+        {"kind": "Panel", "name": "Panel_item", "size": [300, 80], "children": [
+          {"kind": "Armature", "name": "ArmatureNode_coin", "file": "mapSection/res/arm/coin.ExportJson",
+           "play": "state1", "pos": [40, 40]},
+          {"kind": "Armature", "name": "ArmatureNode_none", "file": "nothing.ExportJson"}]}]})"));
+    ASSERT_TRUE(root);
+    auto* row = static_cast<Widget*>(root->getChildByName("Panel_item"));
+    auto* coin = dynamic_cast<Armature*>(row->getChildByName("ArmatureNode_coin"));
+    ASSERT_TRUE(coin);
+    EXPECT_EQ(coin->getPosition(), Vec2(40, 40));
+    EXPECT_TRUE(LayoutReader::isPlaceholder(row->getChildByName("ArmatureNode_none")));
+    Widget* copy = row->clone();
+    ASSERT_TRUE(copy);
+    auto* copied = dynamic_cast<Armature*>(copy->getChildByName("ArmatureNode_coin"));
+    ASSERT_TRUE(copied) << "made again by its creator";
+    EXPECT_NE(copied, coin);
+    EXPECT_EQ(copied->getPosition(), Vec2(40, 40));
+    EXPECT_TRUE(copy->getChildByName("ArmatureNode_none")) << "placeholders are copied too";
+    LayoutReader::unregisterNodeCreator("Armature");
+    LayoutReader::unregisterNodeCreator("Particle");
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/UiFixture.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
@@ -45,6 +46,7 @@ void UiFixture::stop() {
     safeRelease(finger);
     if (!director) return;
     ui::LayoutReader::destroyInstance();
+    ArmatureDataManager::destroyInstance();
     SpriteFrameCache::destroyInstance();
     BitmapFont::purgeCache();
     Director::destroyInstance();
