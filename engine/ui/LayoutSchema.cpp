@@ -9,9 +9,10 @@ namespace {
 
 using T = LayoutSchema::FieldType;
 
-constexpr unsigned NODE = 1u << 0, SPRITE = 1u << 1, PANEL = 1u << 2, BUTTON = 1u << 3, IMAGE = 1u << 4,
-                   TEXT = 1u << 5, BMFONT = 1u << 6, BAR = 1u << 7, CHECK = 1u << 8, SCROLL = 1u << 9,
-                   LIST = 1u << 10, PAGE = 1u << 11, VIDEO = 1u << 12, IMPORT = 1u << 13;
+// Bit i is the kind at position i of kKindNames ("Node" is bit 0).
+constexpr unsigned SPRITE = 1u << 1, PANEL = 1u << 2, BUTTON = 1u << 3, IMAGE = 1u << 4, TEXT = 1u << 5,
+                   BMFONT = 1u << 6, BAR = 1u << 7, CHECK = 1u << 8, SCROLL = 1u << 9, LIST = 1u << 10,
+                   PAGE = 1u << 11, VIDEO = 1u << 12, IMPORT = 1u << 13;
 constexpr unsigned ALL = ~0u;
 constexpr unsigned PANELS = PANEL | SCROLL | LIST | PAGE;
 constexpr unsigned SCROLLS = SCROLL | LIST;

@@ -45,12 +45,14 @@ void VideoPlayer::play() {
 }
 
 void VideoPlayer::pause() {
+    Widget::pause();
     if (_state != State::PLAYING) return;
     _state = State::PAUSED;
     report(EventType::PAUSED);
 }
 
 void VideoPlayer::resume() {
+    Widget::resume();
     if (_state != State::PAUSED) return;
     _state = State::PLAYING;
     _playFrame = frameNow();

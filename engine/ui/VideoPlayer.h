@@ -33,8 +33,11 @@ public:
     bool isKeepAspectRatioEnabled() const { return _keepAspect; }
 
     void play();
-    void pause();
-    void resume();
+    /** Pauses the node (its schedules, actions and listeners, as Node::pause) and a playing
+     *  video, reporting PAUSED. */
+    void pause() override;
+    /** Resumes the node and a video paused by pause(), reporting PLAYING. */
+    void resume() override;
     void stop();
     bool isPlaying() const { return _state == State::PLAYING; }
     void addEventListener(ccVideoPlayerCallback callback) { _callback = std::move(callback); }

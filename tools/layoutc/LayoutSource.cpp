@@ -591,12 +591,13 @@ CompileResult Compiler::run(const std::string& source) {
         l.tokens = tokens;
         timelineLine(l);
     }
-    for (const auto& [line, name] : _required) {
+    for (const auto& required : _required) {
         if (!_error.empty()) break;
         std::vector<SrcNode*> all;
         collect(_root.get(), all);
-        if (std::none_of(all.begin(), all.end(), [&](const SrcNode* n) { return n->name == name; }))
-            fail(line, "required name '" + name + "' is missing");
+        const std::string& name = required.second;
+        if (std::none_of(all.begin(), all.end(), [&name](const SrcNode* n) { return n->name == name; }))
+            fail(required.first, "required name '" + name + "' is missing");
     }
     if (!_error.empty()) {
         r.error = _error;
