@@ -78,6 +78,33 @@ TEST_F(ScrollViewsTest, ItemsLineUpFromTheTopWithTheirMargin) {
     EXPECT_EQ(list->getItem(0), nullptr);
 }
 
+TEST_F(ScrollViewsTest, HorizontalListsRunLeftToRight) {
+    ListView* list = ListView::create();
+    list->setDirection(ScrollView::Direction::HORIZONTAL);
+    list->setContentSize(Size(300, 100));
+    list->setItemsMargin(20);
+    list->setGravity(ListView::Gravity::BOTTOM);
+    for (int i = 0; i < 4; ++i)
+        list->pushBackCustomItem(row(100, 40, "cell" + std::to_string(i)));
+    scene->addChild(list);
+    EXPECT_EQ(list->getInnerContainerSize(), Size(460, 100));
+    EXPECT_FLOAT_EQ(list->getItem(0)->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(list->getItem(1)->getPositionX(), 120);
+    EXPECT_FLOAT_EQ(list->getItem(3)->getPositionY(), 0) << "gravity: the bottom";
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().x, 0) << "the first item shows at the left";
+    list->jumpToPercentHorizontal(100);
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().x, -160);
+    list->jumpToItem(2, Vec2(0, 0), Vec2(0, 0));
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().x, -160)
+        << "item 2's left edge as far left as the end allows";
+    drag(Vec2(250, 50), Vec2(150, 50), 5); // a vertical list would not move; this one does
+    EXPECT_FLOAT_EQ(list->getInnerContainerPosition().x, -160);
+    list->jumpToLeft();
+    list->setInertiaScrollEnabled(false);
+    drag(Vec2(250, 50), Vec2(150, 50), 5);
+    EXPECT_NEAR(list->getInnerContainerPosition().x, -100, 0.01f);
+}
+
 TEST_F(ScrollViewsTest, JumpsAndScrollsLandOnPercentagesAndItems) {
     ListView* list = makeList();
     struct Case {
