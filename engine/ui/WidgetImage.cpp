@@ -169,20 +169,14 @@ void WidgetImage::buildQuads(const Rect& box, const Color4B& color, float cropFr
     const float ts[4] = {1.0f, 1.0f - b / ph, t / ph, 0.0f};
     if (snap) {
         for (float& x : xs)
-            x = (std::round(snap->ox + x * snap->sx) - snap->ox) / snap->sx;
+            x = snap->snapX(x);
         for (float& y : ys)
-            y = (std::round(snap->oy + y * snap->sy) - snap->oy) / snap->sy;
+            y = snap->snapY(y);
     }
-    // Snapped pieces reach a hair (1/64 pixel) past their inner edges: the software backend draws
-    // rectangles from rounded corners, and an edge a rounding error short of a pixel boundary
-    // would leave a row of pixels to neither piece.
-    const float hx = snap ? std::fabs(1.0f / (64.0f * snap->sx)) : 0.0f;
-    const float hy = snap ? std::fabs(1.0f / (64.0f * snap->sy)) : 0.0f;
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col)
-            addQuad(xs[col] - (col > 0 ? hx : 0.0f), ys[row] - (row > 0 ? hy : 0.0f),
-                    xs[col + 1] + (col < 2 ? hx : 0.0f), ys[row + 1] + (row < 2 ? hy : 0.0f), ss[col],
-                    ts[row + 1], ss[col + 1], ts[row], color, out);
+            addQuad(xs[col], ys[row], xs[col + 1], ys[row + 1], ss[col], ts[row + 1], ss[col + 1], ts[row],
+                    color, out);
 }
 
 void WidgetImage::draw(Renderer* renderer, const Mat4& transform, const Rect& box, const Color4B& color,
@@ -191,16 +185,37 @@ void WidgetImage::draw(Renderer* renderer, const Mat4& transform, const Rect& bo
     PixelMap map;
     const PixelMap* snap = nullptr;
     if (_scale9) {
-        // Where the widget's axes land on the target; pieces snap to whole pixels only when the
-        // widget is drawn unturned (its axes stay the target's axes).
-        Vec2 p0, px, py;
-        if (renderer->projectToTarget(transform.transformPoint(Vec3(0, 0, 0)), &p0) &&
-            renderer->projectToTarget(transform.transformPoint(Vec3(1, 0, 0)), &px) &&
-            renderer->projectToTarget(transform.transformPoint(Vec3(0, 1, 0)), &py)) {
-            const Vec2 ux = px - p0, uy = py - p0;
-            if (std::fabs(ux.y) < 1e-4f && std::fabs(uy.x) < 1e-4f && std::fabs(ux.x) > 1e-4f &&
-                std::fabs(uy.y) > 1e-4f) {
-                map = PixelMap{p0.x, ux.x, p0.y, uy.y};
+        // The software backend draws abutting pieces from rounded corners: an edge a rounding
+        // error short of a pixel boundary leaves a row of pixels to neither piece. So the edges
+        // are moved onto whole pixels when the widget is drawn unturned (its axes stay the
+        // target's), refined twice against the renderer's own projection.
+        auto project = [renderer, &transform](float x, float y, Vec2* out) {
+            return renderer->projectToTarget(transform.transformPoint(Vec3(x, y, 0)), out);
+        };
+        const float mx = box.origin.x + box.size.width * 0.5f, my = box.origin.y + box.size.height * 0.5f;
+        const float w = std::max(box.size.width, 1.0f), h = std::max(box.size.height, 1.0f);
+        Vec2 a, bx, by;
+        if (project(box.origin.x, box.origin.y, &a) && project(box.origin.x + w, box.origin.y, &bx) &&
+            project(box.origin.x, box.origin.y + h, &by)) {
+            const Vec2 ux = (bx - a) / w, uy = (by - a) / h; // pixels per unit along each axis
+            if (std::fabs(ux.y) < 1e-3f && std::fabs(uy.x) < 1e-3f && std::fabs(ux.x) > 1e-3f &&
+                std::fabs(uy.y) > 1e-3f) {
+                map.snapX = [=](float x) {
+                    Vec2 p;
+                    if (!project(x, my, &p)) return x;
+                    const float target = std::round(p.x);
+                    for (int i = 0; i < 2 && project(x, my, &p); ++i)
+                        x += (target - p.x) / ux.x;
+                    return x;
+                };
+                map.snapY = [=](float y) {
+                    Vec2 p;
+                    if (!project(mx, y, &p)) return y;
+                    const float target = std::round(p.y);
+                    for (int i = 0; i < 2 && project(mx, y, &p); ++i)
+                        y += (target - p.y) / uy.y;
+                    return y;
+                };
                 snap = &map;
             }
         }

@@ -12,6 +12,7 @@
 #include "engine/render/BlendFunc.h"
 #include "engine/render/RenderTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,9 @@ public:
      *  that part of the box. */
     void draw(Renderer* renderer, const Mat4& transform, const Rect& box, const Color4B& color,
               float cropFrom = 0.0f, float cropTo = 1.0f) const;
-    /** An axis-aligned map from the widget's space to target pixels: px = ox + x * sx. */
+    /** Moves an x (or y) of the widget's space to where the drawn edge falls on a whole pixel. */
     struct PixelMap {
-        float ox = 0, sx = 1, oy = 0, sy = 1;
+        std::function<float(float)> snapX, snapY;
     };
     /** The quads draw would hand over (4 vertices each; for tests and hit tests). With a pixel
      *  map the edges of the nine pieces fall on whole pixels, so that abutting pieces leave no

@@ -8,12 +8,14 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Helper.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/ui/PageView.h"
 #include "engine/ui/Timeline.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -79,5 +81,46 @@ TEST_F(GalleryRenderTest, ReLaidOutAndDrawnAtThreeAspectRatios) {
         const Rect box = panel->getBoundingBox();
         EXPECT_GE(box.getMinY(), -0.01f);
         EXPECT_LE(box.getMaxY(), visible.height + 0.01f);
+    }
+}
+
+TEST_F(GalleryRenderTest, NinePiecePicturesLeaveNoSeamsAtFractionalScales) {
+    // 1080 pixels for 648 units: the pieces' edges fall between pixels unless they are snapped,
+    // and the software backend would leave a row or column of pixels to neither piece.
+    start(1080, 1440);
+    renderer = OffscreenRenderer::create(1080, 1440);
+    ASSERT_TRUE(renderer);
+    director->setRenderer(renderer.get());
+    for (float scale : {1.0f, 0.8f, 1.13f}) {
+        for (float y : {300.0f, 301.3f}) {
+            Layout* p = Layout::create();
+            p->setBackGroundImage("ui/res/img/panel.png");
+            p->setBackGroundImageScale9Enabled(true);
+            p->setBackGroundImageCapInsets({36, 36, 36, 36});
+            p->setContentSize(Size(300, 130));
+            p->setPosition(100.4f, y);
+            p->setScale(scale);
+            scene->addChild(p);
+            step();
+            Image frame;
+            ASSERT_TRUE(renderer->captureFrame(frame));
+            // A seam: a pixel much darker than both neighbours, across a row or a column, inside
+            // the panel's opaque middle.
+            const Rect box = p->getBoundingBox();
+            const float px = 1080.0f / 648.0f, top = director->getVisibleSize().height;
+            const int x0 = static_cast<int>((box.getMinX() + 20) * px),
+                      x1 = static_cast<int>((box.getMaxX() - 20) * px);
+            const int y0 = static_cast<int>((top - box.getMaxY() + 20) * px),
+                      y1 = static_cast<int>((top - box.getMinY() - 20) * px);
+            auto red = [&](int x, int yy) { return static_cast<int>(frame.getPixelRGBA(x, yy) >> 24); };
+            int seams = 0;
+            for (int yy = y0 + 1; yy < y1; ++yy)
+                for (int x = x0 + 1; x < x1; ++x)
+                    if (red(x, yy) + 40 < std::min(red(x - 1, yy), red(x + 1, yy)) ||
+                        red(x, yy) + 40 < std::min(red(x, yy - 1), red(x, yy + 1)))
+                        ++seams;
+            EXPECT_EQ(seams, 0) << "scale " << scale << " at y " << y;
+            p->removeFromParent();
+        }
     }
 }
