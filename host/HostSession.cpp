@@ -5,6 +5,8 @@
 #include "host/LayoutPreview.h"
 
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/anim/SkeletonLayoutNodes.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -132,6 +134,9 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     // Asynchronous armature loads wait for the worker at the start of the next frame in
     // headless runs (a run repeats exactly); a window never waits for them.
     vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
+    // The node kinds the animation modules add to layouts (armatures, particles, skeletons).
+    vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+    vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
     vexa::Scene* scene = nullptr;
     if (!_opt.layout.empty()) {
         scene = createLayoutPreviewScene(_opt.layout);

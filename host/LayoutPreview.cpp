@@ -43,8 +43,6 @@ int checkLayoutPreview(const std::string& arg) {
 vexa::Scene* createLayoutPreviewScene(const std::string& arg) {
     using namespace vexa;
     const std::string file = resolveLayoutArgument(arg);
-    // The kinds other modules add (armature and particle nodes).
-    registerArmatureLayoutNodes(&ui::LayoutReader::registerNodeCreator);
     ui::LayoutReader* reader = ui::LayoutReader::getInstance();
     Scene* scene = Scene::create();
     Node* root = reader ? reader->createNode(file) : nullptr;
