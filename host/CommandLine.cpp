@@ -53,6 +53,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.report = v).empty(); }},
         {"--input", true, "FILE: scripted input, one event per line",
          [](HostOptions& o, const std::string& v) { return !(o.input = v).empty(); }},
+        {"--layout", true, "FILE: show a layout (.csb) full screen with its timeline, instead of the game",
+         [](HostOptions& o, const std::string& v) { return !(o.layout = v).empty(); }},
         {"--anim", true,
          "FILE: preview an animation file (a skeleton .json, an armature .ExportJson, particles .plist) "
          "instead of the game",
@@ -118,6 +120,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                            : !r.options.animSkin.empty() ? "--skin"
                                                          : "--armature";
         r.error = std::string("hopla: ") + lone + " needs --anim";
+        return r;
+    }
+    if (!r.options.layout.empty() && !r.options.anim.empty()) {
+        r.error = "hopla: --layout and --anim show one file each; give one of them";
         return r;
     }
     r.ok = true;

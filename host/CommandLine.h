@@ -22,6 +22,8 @@ struct HostOptions {
     std::string screenshotDir;
     std::string report;
     std::string input;
+    /** Set by --layout: show this layout file instead of the game. */
+    std::string layout;
     /** --anim: an animation file to preview instead of the game (see host/AnimPreview.h). */
     std::string anim;
     /** --play, --skin, --armature: what the preview plays, the skin a skeleton wears and the

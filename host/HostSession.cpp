@@ -2,11 +2,14 @@
 
 #include "host/AnimPreview.h"
 #include "host/DemoScene.h"
+#include "host/LayoutPreview.h"
 #include "host/LevelViewer.h"
 
 #include "game/app/CSingletonMgr.h"
 
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/anim/SkeletonLayoutNodes.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -17,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <cxxabi.h>
 
@@ -109,6 +113,8 @@ int HostSession::prepare() {
     }
     if (int status = setUpFiles(_opt)) return status;
     _filesReady = true;
+    if (!_opt.layout.empty())
+        if (int status = checkLayoutPreview(_opt.layout)) return status;
     std::string error;
     if (!_screenshots.prepare(error)) {
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
@@ -131,8 +137,14 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     // Asynchronous armature loads wait for the worker at the start of the next frame in
     // headless runs (a run repeats exactly); a window never waits for them.
     vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
+    // The node kinds the animation modules add to layouts (armatures, particles, skeletons).
+    vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+    vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
     vexa::Scene* scene = nullptr;
-    if (!_opt.anim.empty()) {
+    if (!_opt.layout.empty()) {
+        scene = createLayoutPreviewScene(_opt.layout);
+        if (!scene) scene = vexa::Scene::create(); // checked in prepare(); only memory can fail here
+    } else if (!_opt.anim.empty()) {
         std::string error;
         scene = createAnimPreviewScene(
             AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin, _opt.animArmature}, &error);
@@ -195,6 +207,7 @@ void HostSession::teardown() {
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
         _director->setRenderer(nullptr);
+        vexa::ui::LayoutReader::destroyInstance();
         // Before the frames and textures its files hold; it also ends the loader thread while
         // the file utilities it reads through still exist.
         vexa::ArmatureDataManager::destroyInstance();

@@ -235,6 +235,20 @@ void Node::enumerateChildren(const std::string& pattern, const std::function<boo
         if (std::regex_match(c->_name, re) && fn(c)) return;
 }
 
+const std::string& Node::getCustomProperty() const {
+    static const std::string kNone;
+    return _extension ? _extension->customProperty : kNone;
+}
+
+void Node::setCustomProperty(const std::string& text) {
+    if (!_extension) {
+        if (text.empty()) return;
+        _extension.reset(new (std::nothrow) NodeExtension());
+        if (!_extension) return;
+    }
+    _extension->customProperty = text;
+}
+
 void Node::setUserObject(Ref* obj) {
     safeRetain(obj);
     safeRelease(_userObject);

@@ -22,8 +22,10 @@
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
 #include "engine/base/Vec3.h"
+#include "engine/scene/NodeExtension.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,9 +76,10 @@ public:
     int getTag() const { return _tag; }
     void setName(const std::string& name) { _name = name; }
     const std::string& getName() const { return _name; }
-    /** First direct child with this tag / name, or null. */
-    Node* getChildByTag(int tag) const;
-    Node* getChildByName(const std::string& name) const;
+    /** First direct child with this tag / name, or null. Containers whose children live in an
+     *  inner node (scroll views) look there instead. */
+    virtual Node* getChildByTag(int tag) const;
+    virtual Node* getChildByName(const std::string& name) const;
     template <class T>
     T getChildByName(const std::string& name) const {
         return dynamic_cast<T>(getChildByName(name));
@@ -94,6 +97,15 @@ public:
     /** Retained by the node. */
     void setUserObject(Ref* obj);
     Ref* getUserObject() const { return _userObject; }
+
+    /** The custom property text of a node made by the layout loader (the layout editor's
+     *  per-node user-data field: "p-springSpeed:1800,springTime:0.5", "pedal"); "" for other
+     *  nodes. Kept apart from the user data and user object, which belong to the game. */
+    const std::string& getCustomProperty() const;
+    void setCustomProperty(const std::string& text);
+    /** The loader's data of this node (owned; null for nodes made in code). */
+    NodeExtension* getExtension() const { return _extension.get(); }
+    void setExtension(std::unique_ptr<NodeExtension> extension) { _extension = std::move(extension); }
 
     // ---- lifecycle --------------------------------------------------------------------
     /** Enters the stage: the enter callback, then the children, then schedules, actions
@@ -272,6 +284,7 @@ private:
     std::string _name;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
+    std::unique_ptr<NodeExtension> _extension; // null for nodes made in code
 
     Vec2 _position;
     float _positionZ = 0.0f;
