@@ -6,14 +6,15 @@
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <algorithm>
 #include <new>
 
 CMapSection* CMapSection::create(const std::string& path) {
-    // TODO(layouts): load the section layout through the layout loader.
-    (void)path;
-    return nullptr;
+    vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
+    vexa::Node* node = reader ? reader->createNode(path) : nullptr;
+    return node ? createWithNode(node) : nullptr;
 }
 
 CMapSection* CMapSection::createWithNode(vexa::Node* node) {

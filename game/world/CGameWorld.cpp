@@ -25,6 +25,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,8 +219,9 @@ bool CGameWorld::initMap(const vexa::ValueMap& desc) {
 }
 
 bool CGameWorld::initMapElement(const vexa::Value& mapData) {
-    // TODO(layouts): the layout loader caches parsed layout files while this runs (its nesting
-    // counter), so a section used several times is parsed once.
+    // Parsed layout files are kept while the layers are built, so a section or block layout used
+    // several times is parsed once.
+    vexa::ui::LayoutReader::CacheScope cache;
     const vexa::ValueVector& elements = mapData.asValueVector();
     if (elements.empty()) return false;
     int n = 0;
@@ -278,8 +281,19 @@ void CGameWorld::setUpBackground() {
     vexa::Scene* scene = _rootNode ? _rootNode->getScene() : nullptr;
     vexa::Camera* camera = scene ? scene->getDefaultCamera() : nullptr;
     if (camera && camera->getChildByName("mapBg")) return;
-    // TODO(layouts): the layout "bgNodePath" ("mapBg.csb" when empty) as "mapBg", sized to the
-    // visible size, behind the level at -(eye distance) under the default camera.
+    std::string path = vexa::valueForKey(_levelDesc, "bgNodePath").asString();
+    if (path.empty()) path = "mapBg.csb";
+    vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
+    vexa::Node* bg = reader && camera ? reader->createNode(path) : nullptr;
+    if (bg) {
+        // Fixed on screen behind the level: a child of the camera, as far away as the eye.
+        vexa::Director* director = vexa::Director::getInstance();
+        bg->setName("mapBg");
+        vexa::ui::Helper::setSizeAndLayout(bg, director->getVisibleSize());
+        bg->setPositionZ(-director->getZEye());
+        bg->setAnchorPoint(vexa::Vec2(0.5f, 0.5f));
+        camera->addChild(bg);
+    }
 
     static const char* const kChapterMusic[] = {"level_1.ogg", "level_2.ogg", "level_3.ogg", "level_4.ogg"};
     const int chapter = getLevelNum().second;

@@ -5,9 +5,12 @@
 
 #include "support/TestSupport.h"
 
+#include "engine/render/Image.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -60,4 +63,37 @@ TEST(LevelViewer, TheViewClimbsThroughALevel) {
     EXPECT_EQ(run["layers"], 1);
     // 240 px a second for 4 s from y 50, held at mid-screen: about 50 m climbed.
     EXPECT_GT(run["height_m"].get<int>(), 40);
+}
+
+TEST(LevelViewer, TheShippedTwoLayerLevelShowsItsMap) {
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--frames 120 --level map/level_1-2.gmap --screenshot " + dir.file("s.png") +
+                            " --report " + dir.file("r.json"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto run = nlohmann::json::parse(testsupport::readFile(dir.file("r.json")))["run"];
+    EXPECT_EQ(run["level"], "1-2");
+    EXPECT_EQ(run["layers"], 2);
+    EXPECT_EQ(run["sections"], 10);
+    vexa::Image shot;
+    ASSERT_TRUE(shot.initWithFile(dir.file("s.png")));
+    ASSERT_EQ(shot.getWidth(), 648);
+    // The background and the stone ledges: many colours, some of them the ledges' light stone.
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 1080; y += 5)
+        for (int x = 0; x < 648; x += 5)
+            colours.insert(shot.getPixelRGBA(x, y));
+    EXPECT_GT(colours.size(), 300u);
+    // After 4 s the view has climbed 470 px: the ledge at (480, 600) of the first section is
+    // drawn 130 px above the bottom, outlined in dark ink that the sky never has.
+    auto inkBetween = [&](int x, int fromRow, int toRow) {
+        for (int row = fromRow; row <= toRow; ++row) {
+            const uint32_t p = shot.getPixelRGBA(x, row);
+            const int red = static_cast<int>(p >> 24), green = static_cast<int>((p >> 16) & 0xFF),
+                      blue = static_cast<int>((p >> 8) & 0xFF);
+            if (red < 100 && green < 80 && blue < 70) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inkBetween(480, 1080 - 150, 1080 - 110));
+    EXPECT_FALSE(inkBetween(480, 1080 - 260, 1080 - 200)); // open sky between the ledges
 }

@@ -20,6 +20,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/io/FileUtils.h"
+#include "engine/ui/LayoutReader.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Node.h"
@@ -166,6 +167,7 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::ui::LayoutReader::destroyInstance();
         vexa::FileUtils::destroyInstance(); // tests that read res/ set its root
     }
 

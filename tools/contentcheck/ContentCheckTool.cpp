@@ -10,6 +10,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <filesystem>
 
@@ -34,6 +35,7 @@ public:
     }
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
+        vexa::ui::LayoutReader::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();

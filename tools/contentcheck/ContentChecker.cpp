@@ -10,6 +10,8 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/LayoutDocument.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -101,8 +103,14 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
 
     const std::string next = vexa::valueForKey(desc, "NextLevelPath").asString();
     if (!next.empty()) checkFile(path, "the next level", next);
-    const std::string bg = vexa::valueForKey(desc, "bgNodePath").asString();
-    checkFile(path, "the background layout", bg.empty() ? "mapBg.csb" : bg);
+    const std::string bgKey = vexa::valueForKey(desc, "bgNodePath").asString();
+    const std::string bg = bgKey.empty() ? "mapBg.csb" : bgKey;
+    if (vexa::FileUtils::getInstance()->isFileExist(bg)) {
+        std::vector<std::string> visited;
+        checkLayoutFiles(path, bg, visited);
+    } else {
+        checkFile(path, "the background layout", bg);
+    }
 
     const vexa::Value& mapData = vexa::valueForKey(desc, "mapData");
     if (mapData.getType() != vexa::Value::Type::VECTOR || mapData.asValueVector().empty()) {
@@ -192,10 +200,33 @@ void ContentChecker::checkResultConditions(const std::string& path, const vexa::
     if (height) checkFile(path, "the finishing line", "mapSection/res/img/end.png");
 }
 
+void ContentChecker::checkLayoutFiles(const std::string& owner, const std::string& layout,
+                                      std::vector<std::string>& visited) {
+    if (std::find(visited.begin(), visited.end(), layout) != visited.end()) return;
+    visited.push_back(layout);
+    vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
+    std::shared_ptr<const vexa::ui::LayoutDocument> doc = reader->loadDocument(layout);
+    if (!doc) {
+        problem(owner, "'" + layout + "' does not load as a layout (" + reader->getLastError() + ")");
+        return;
+    }
+    for (const std::string& file : doc->collectFiles()) {
+        if (!vexa::FileUtils::getInstance()->isFileExist(file)) {
+            problem(owner,
+                    (layout == owner ? "" : layout + ": ") + "names '" + file + "', which does not exist");
+            continue;
+        }
+        if (std::filesystem::path(file).extension() == ".csb") checkLayoutFiles(owner, file, visited);
+    }
+}
+
 bool ContentChecker::checkSection(const std::string& path) {
     const std::size_t before = _problems.size();
     _checkedSections.push_back(path);
     ++_sections;
+    std::vector<std::string> visited;
+    checkLayoutFiles(path, path, visited);
+    if (_problems.size() != before) return false;
     CMapSection* section = CMapSection::create(path);
     if (!section) {
         problem(path, "does not load as a layout");

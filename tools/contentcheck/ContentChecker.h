@@ -34,6 +34,9 @@ private:
     void checkLevelKeys(const std::string& path, const vexa::ValueMap& desc);
     void checkResultConditions(const std::string& path, const vexa::Value& list);
     void checkFile(const std::string& owner, const std::string& what, const std::string& file);
+    /** The files layout names exist, also those of the layouts it imports. */
+    void checkLayoutFiles(const std::string& owner, const std::string& layout,
+                          std::vector<std::string>& visited);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _checkedSections;

@@ -1,0 +1,120 @@
+// The two levels the game ships, read from res/ as the game reads them: they build into worlds
+// whose sections hold pedals and groups, that tick, scroll after the player and decide won or
+// lost.
+
+#include "game/map/CBlockGroup.h"
+#include "game/world/CGameResultChecker.h"
+
+#include "support/GameWorldFixture.h"
+
+#include "engine/io/FileUtils.h"
+#include "engine/scene/Camera.h"
+
+#include <gtest/gtest.h>
+
+using namespace gametest;
+
+namespace {
+
+class ShippedLevelsTest : public GameWorldFixture {
+protected:
+    void SetUp() override {
+        GameWorldFixture::SetUp();
+        vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+    }
+    CGameWorld* load(const std::string& path) {
+        CGameWorld* w = CGameWorldMgr::getInstance()->newGameWorld(path);
+        if (w) scene->addChild(w->getRootNode());
+        return w;
+    }
+    static int count(CGameWorld* w, MapBlockType type) {
+        int n = 0;
+        for (auto& [no, layer] : w->getMapLayers())
+            for (CMapSection* s : layer->getSections())
+                for (CGameWorldObject* o : s->getObjects())
+                    if (auto* b = dynamic_cast<CBaseMapBlock*>(o)) n += b->getBlockType() == type;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(ShippedLevelsTest, BothLevelsBuild) {
+    struct Want {
+        const char* path;
+        int layers;
+        std::size_t sectionsOnLayer1;
+    } wants[] = {{"map/level_1-1.gmap", 1, 6}, {"map/level_1-2.gmap", 2, 5}};
+    for (const Want& w : wants) {
+        CGameWorld* world = load(w.path);
+        ASSERT_NE(world, nullptr) << w.path;
+        EXPECT_EQ(world->getMapLayerCount(), w.layers);
+        EXPECT_EQ(world->getMapLayer(1)->getSections().size(), w.sectionsOnLayer1);
+        EXPECT_FLOAT_EQ(world->getMapLayer(1)->getStackTop(),
+                        1080.0f * static_cast<float>(w.sectionsOnLayer1));
+        EXPECT_GT(count(world, MBT_PEDAL), 20) << w.path;
+        EXPECT_GT(count(world, MBT_CONTAINER), 2) << w.path;
+        EXPECT_NE(world->getFloor(), nullptr);
+        EXPECT_NE(world->getRootNode()->getChildByName("finishingLine"), nullptr);
+        step(); // entering the scene: the background and the first two screens of sections
+        EXPECT_NE(scene->getDefaultCamera()->getChildByName("mapBg"), nullptr);
+        EXPECT_TRUE(world->getMapLayer(1)->getSections()[0]->getRenderNode()->getParent() != nullptr);
+        scene->removeChild(world->getRootNode());
+        CGameWorldMgr::getInstance()->closeOneGameWorld(world);
+        step();
+    }
+}
+
+TEST_F(ShippedLevelsTest, TheOneLayerLevelIsWonAtItsHeight) {
+    CGameWorld* world = load("map/level_1-1.gmap");
+    ASSERT_NE(world, nullptr);
+    world->start();
+    CPlayer* player = world->getPlayer();
+    player->setPlayerStateType(PS_JUMP);
+    vexa::Node* p = player->getRenderNode();
+    // Climb at 300 px a second: the view follows, the sections come and go.
+    while (p->getPositionY() < 5990.0f) {
+        p->setPositionY(p->getPositionY() + 10.0f);
+        step();
+        ASSERT_EQ(world->getGameState(), EGS_PLAYING) << p->getPositionY();
+    }
+    EXPECT_NEAR(world->getCurMapHeight(), 5990.0f - 540.0f, 10.0f);
+    EXPECT_FALSE(world->getMapLayer(1)->getSections()[0]->getRenderNode()->getParent()); // far below
+    p->setPositionY(6000.0f);
+    step();
+    EXPECT_EQ(world->getGameState(), EGS_WON);
+}
+
+TEST_F(ShippedLevelsTest, TheTwoLayerLevelIsLostAfterItsTimeOrByDying) {
+    for (bool dying : {false, true}) {
+        CGameWorld* world = load("map/level_1-2.gmap");
+        ASSERT_NE(world, nullptr);
+        world->start();
+        world->getPlayer()->setPlayerStateType(PS_JUMP);
+        step(30);
+        EXPECT_EQ(world->getGameState(), EGS_PLAYING);
+        if (dying)
+            world->getPlayer()->setPlayerStateType(PS_DEAD);
+        else
+            world->setThisGameUseTime(150.0f); // the next tick passes the limit
+        step();
+        EXPECT_EQ(world->getGameState(), EGS_LOST);
+        world->end();
+        step();
+    }
+}
+
+TEST_F(ShippedLevelsTest, TheTwoLayerLevelChangesItsCurrentLayer) {
+    CGameWorld* world = load("map/level_1-2.gmap");
+    ASSERT_NE(world, nullptr);
+    step();
+    CMapLayer* back = world->getMapLayer(2);
+    EXPECT_FALSE(back->getSectionRoot()->isVisible());
+    EXPECT_FLOAT_EQ(back->getEffectLv(), 1.0f);
+    ASSERT_TRUE(world->changeMapLayerHierarchy(1));
+    step(60);
+    EXPECT_FALSE(world->isLayerChanging());
+    EXPECT_EQ(world->getCurMapLayerNo(), 2);
+    EXPECT_FLOAT_EQ(back->getEffectLv(), 0.0f);
+    EXPECT_FALSE(world->changeMapLayerHierarchy(1)); // no third layer
+}
