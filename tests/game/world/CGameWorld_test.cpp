@@ -6,7 +6,9 @@
 #include "support/TestSupport.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Sprite.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -348,8 +350,8 @@ TEST_F(GameWorldTest, AHeightGoalDrawsTheFinishingLineAndTheFloorItsGround) {
     ValueMap desc = levelDesc(2);
     desc.erase("isBeginGround");
     desc["mapSize"] = Value(ValueMap{{"mWidth", Value(1000.0f)}, {"mHeight", Value(9000.0f)}});
-    desc["resultConditions"] = Value(ValueVector{Value(ValueMap{
-        {"type", Value("win")}, {"conditions", Value(ValueMap{{"height", Value(8000)}})}})});
+    desc["resultConditions"] = Value(ValueVector{
+        Value(ValueMap{{"type", Value("win")}, {"conditions", Value(ValueMap{{"height", Value(8000)}})}})});
     build(desc);
     auto* line = dynamic_cast<vexa::Sprite*>(world->getRootNode()->getChildByName("finishingLine"));
     ASSERT_NE(line, nullptr);
@@ -372,4 +374,41 @@ TEST_F(GameWorldTest, AHeightGoalDrawsTheFinishingLineAndTheFloorItsGround) {
     CGameWorld* unnamed = makeWorld(desc);
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(unnamed->getFloor()->getRenderNode()->getChildByName("imgGround"), nullptr);
+}
+
+TEST_F(GameWorldTest, PauseTakesTheLevelOffTheStageAndResumeBringsItBack) {
+    build(levelDesc());
+    struct Staged : public CGameObject_haveRender {
+        void onEnterInit() override { ++inits; }
+        void onEnterVexaScene() override {
+            ++enters;
+            CGameObject_haveRender::onEnterVexaScene();
+        }
+        void onExitVexaScene() override { ++exits; }
+        int inits = 0, enters = 0, exits = 0;
+    };
+    auto* o = new Staged();
+    o->setRenderNode(vexa::Node::create());
+    world->addGameObject(o, 1);
+    o->release();
+    world->start();
+    step();
+    EXPECT_EQ(o->enters, 1);
+    world->pause();
+    EXPECT_TRUE(world->isPaused());
+    EXPECT_EQ(o->exits, 1);
+    EXPECT_FALSE(scene->getPhysicsWorld()->isAutoStep());
+    world->resume();
+    EXPECT_EQ(o->enters, 2);
+    EXPECT_EQ(o->inits, 1); // only the first entry initialises
+    EXPECT_TRUE(scene->getPhysicsWorld()->isAutoStep());
+}
+
+TEST_F(GameWorldTest, TheCameraFollowsThePlayerIntoTheDepthOfItsLayer) {
+    build(levelDesc(2));
+    world->start();
+    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->getRenderNode()->setPositionZ(-500.0f); // the player is on layer 2
+    step();
+    EXPECT_FLOAT_EQ(scene->getDefaultCamera()->getPositionZ(), -500.0f + director->getZEye());
 }
