@@ -227,7 +227,7 @@ void CMapLayer::addGameObject(CGameWorldObject* obj) {
     if (auto* drawn = dynamic_cast<CGameObject_haveRender*>(obj)) {
         vexa::Node* n = drawn->getRenderNode();
         if (n && _sectionRoot) {
-            if (n->getParent()) n->removeFromParent();
+            if (n->getParent()) n->removeFromParentAndCleanup(false); // keeps its actions
             _sectionRoot->addChild(n);
         }
     }
@@ -241,6 +241,7 @@ int CMapLayer::removeGameObject(CGameWorldObject* obj) {
     if (it != _layerObjects.end()) {
         _layerObjects.erase(it);
         obj->removeFromWorld();
+        obj->setParentGameObject(nullptr);
         obj->autorelease(); // the caller may be the object itself
         return 0;
     }

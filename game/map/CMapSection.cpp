@@ -102,6 +102,7 @@ int CMapSection::removeGameObject(CGameWorldObject* obj) {
         }
     }
     obj->removeFromWorld();
+    obj->setParentGameObject(nullptr);
     // The caller may be the object itself: the last reference goes at the end of the frame.
     obj->autorelease();
     return 1;
