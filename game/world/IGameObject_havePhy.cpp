@@ -6,6 +6,7 @@
 IGameObject_havePhy::~IGameObject_havePhy() {
     // The body may outlive the object (its node is shared with the layout tree).
     if (_phyBody && _phyOwner && _phyBody->getUserData() == _phyOwner) _phyBody->setUserData(nullptr);
+    if (_phyBody) _phyBody->release();
 }
 
 void IGameObject_havePhy::setPhyEnable(bool b) {
@@ -13,6 +14,11 @@ void IGameObject_havePhy::setPhyEnable(bool b) {
 }
 
 void IGameObject_havePhy::initPhy(vexa::Node* node, vexa::PhysicsBody* body, int) {
+    if (body) body->retain();
+    if (_phyBody) {
+        if (_phyOwner && _phyBody->getUserData() == _phyOwner) _phyBody->setUserData(nullptr);
+        _phyBody->release();
+    }
     _phyBody = body;
     if (!body) return;
     if (node) node->setPhysicsBody(body);

@@ -1,6 +1,7 @@
 #pragma once
 // IGameObject_havePhy: the mix-in of world objects with a physics body. The body lives in the
-// render node's physics slot (the node owns it); its user data points back at the owning
+// render node's physics slot (the node owns it; the object keeps a reference as well, so a
+// body replaced on the node stays valid for it); its user data points back at the owning
 // object, which is how the world's contact listener finds the two objects of a contact and
 // calls their contact operations. The contact operations run inside the physics step: never
 // change the physics world there (the engine queues such changes until after the step).
@@ -16,7 +17,7 @@ class Ref;
 
 class IGameObject_havePhy {
 public:
-    /** Clears the body's user data when it still points at this object. */
+    /** Clears the body's user data when it still points at this object; releases the body. */
     virtual ~IGameObject_havePhy();
 
     /** Enables or disables the body (nothing without a body). */
@@ -34,7 +35,7 @@ public:
 
     /** The body's enabled flag; false without a body. */
     bool isPhyEnable() const;
-    /** The body, or null before initPhy. Not owned (the render node owns it). */
+    /** The body, or null before initPhy. The render node owns it; the object holds a reference. */
     vexa::PhysicsBody* getPhyBody() const { return _phyBody; }
 
 protected:
@@ -42,7 +43,7 @@ protected:
     IGameObject_havePhy(const IGameObject_havePhy&) = delete;
     IGameObject_havePhy& operator=(const IGameObject_havePhy&) = delete;
 
-    vexa::PhysicsBody* _phyBody = nullptr; // not owned; null until initPhy
+    vexa::PhysicsBody* _phyBody = nullptr; // retained; null until initPhy
 
 private:
     vexa::Ref* _phyOwner = nullptr; // this object as the body's user data; not owned

@@ -1,6 +1,7 @@
 #include "tools/contentcheck/ContentChecker.h"
 
 #include "game/map/CBaseMapBlock.h"
+#include "game/map/CBlockGroup.h"
 #include "game/map/CBlockFactory.h"
 #include "game/map/CMapSection.h"
 #include "game/map/NodeCustomProperty.h"
@@ -235,35 +236,46 @@ bool ContentChecker::checkSection(const std::string& path) {
     if (section->getSectionSize().height <= 0.0f) problem(path, "the layout's root has no height");
 
     CBlockFactory* factory = CBlockFactory::getInstance();
-    // Every block node, also those inside groups.
-    std::function<void(vexa::Node*, const std::string&)> walk = [&](vexa::Node* parent,
-                                                                    const std::string& where) {
-        const std::vector<vexa::Node*> children = parent->getChildren();
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            vexa::Node* node = children[i];
-            vexa::Node* root = node->getChildByName("root");
-            const std::string keyword = root ? getCustomProperty(root) : "";
-            if (keyword.empty()) continue; // scenery
-            const std::string at = where + describe(node, i);
-            const MapBlockType type = CBlockFactory::getBlockTypeOfKeyword(keyword);
-            if (type == MBT_NONE) {
-                problem(path, at + ": unknown block keyword '" + keyword + "'");
-                continue;
+    // Every block node, also those inside groups. A group that was built made its inside blocks
+    // itself; those are looked up there rather than made a second time on the same nodes.
+    std::function<void(vexa::Node*, const std::string&, CBlockGroup*)> walk =
+        [&](vexa::Node* parent, const std::string& where, CBlockGroup* group) {
+            const std::vector<vexa::Node*> children = parent->getChildren();
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                vexa::Node* node = children[i];
+                vexa::Node* root = node->getChildByName("root");
+                const std::string keyword = root ? getCustomProperty(root) : "";
+                if (keyword.empty()) continue; // scenery
+                const std::string at = where + describe(node, i);
+                const MapBlockType type = CBlockFactory::getBlockTypeOfKeyword(keyword);
+                if (type == MBT_NONE) {
+                    problem(path, at + ": unknown block keyword '" + keyword + "'");
+                    continue;
+                }
+                bool complete = true;
+                auto need = requiredChildren().find(type);
+                if (need != requiredChildren().end())
+                    for (const std::string& name : need->second)
+                        if (!node->getChildByName(name)) {
+                            problem(path, at + ": a '" + keyword + "' block needs a child '" + name + "'");
+                            complete = false;
+                        }
+                if (!complete || !CBlockFactory::canCreateBlockType(type)) continue;
+                CBaseMapBlock* block = nullptr;
+                if (group) {
+                    for (CBaseMapBlock* b : group->getInsideBlocks())
+                        if (b->getRenderNode() == node) block = b;
+                } else {
+                    block = factory->createBlock(node);
+                }
+                if (!block) {
+                    problem(path, at + ": the '" + keyword + "' block cannot be built");
+                    continue;
+                }
+                if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
             }
-            bool complete = true;
-            auto need = requiredChildren().find(type);
-            if (need != requiredChildren().end())
-                for (const std::string& name : need->second)
-                    if (!node->getChildByName(name)) {
-                        problem(path, at + ": a '" + keyword + "' block needs a child '" + name + "'");
-                        complete = false;
-                    }
-            if (complete && CBlockFactory::canCreateBlockType(type) && !factory->createBlock(node))
-                problem(path, at + ": the '" + keyword + "' block cannot be built");
-            if (type == MBT_CONTAINER) walk(node, at + " > ");
-        }
-    };
-    walk(section->getRenderNode(), "");
+        };
+    walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
 }
 
