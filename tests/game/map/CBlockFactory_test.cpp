@@ -125,3 +125,16 @@ TEST_F(BlockFactoryTest, ParametersFallBackToTheTypesConfigurationSection) {
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->getDefaultCon("speed").isNull()); // a type without a section
 }
+
+TEST_F(BlockFactoryTest, ABlockKeepsItsBodyWhenTheNodeGetsAnother) {
+    vexa::Node* node = pedalNode();
+    vexa::RefPtr<CBaseMapBlock> first(factory()->createBlock(node));
+    vexa::PhysicsBody* body = first->getPhyBody();
+    vexa::RefPtr<CBaseMapBlock> second(factory()->createBlock(node)); // replaces the node's body
+    ASSERT_NE(second->getPhyBody(), body);
+    EXPECT_EQ(first->getPhyBody(), body); // still valid: the block holds it
+    EXPECT_EQ(body->getUserData(), first.get());
+    first.reset();
+    step(); // the first block, and then its body, go without touching freed memory
+    EXPECT_EQ(node->getPhysicsBody()->getUserData(), second.get());
+}
