@@ -424,4 +424,29 @@ TEST_F(WidgetTest, ASpriteIsReplacedInPlaceByAProgressTimer) {
     EXPECT_EQ(bar->getContentSize(), Size(52, 52));
     EXPECT_EQ(root->getChildren()[1], bar) << "drawn between the same neighbours";
     EXPECT_EQ(Helper::replaceWithProgressTimer(nullptr, ProgressTimer::Type::BAR), nullptr);
+
+    // Layouts rarely set z-orders: among siblings of one z-order the timer keeps the sprite's
+    // place too (the marker drawn over the gauge stays over it), on the stage as well.
+    Node* hud = load(doc(R"({"kind": "Node", "children": [
+        {"kind": "Sprite", "name": "Image_heightBg"},
+        {"kind": "Sprite", "name": "Sprite_height", "image": "ui/res/img/star.png"},
+        {"kind": "Sprite", "name": "Image_head"},
+        {"kind": "Button", "name": "Button_pause", "normal": "ui/res/img/btn_green_normal.png"},
+        {"kind": "Sprite", "name": "Image_top", "z": 1}]})"));
+    ASSERT_TRUE(hud);
+    scene->addChild(hud);
+    step();
+    ProgressTimer* gauge = Helper::replaceWithProgressTimer(hud->getChildByName<Sprite*>("Sprite_height"),
+                                                            ProgressTimer::Type::BAR);
+    ASSERT_TRUE(gauge);
+    std::vector<std::string> order;
+    for (Node* n : hud->getChildren())
+        order.push_back(n->getName());
+    EXPECT_EQ(order, (std::vector<std::string>{"Image_heightBg", "Sprite_height", "Image_head",
+                                               "Button_pause", "Image_top"}));
+    auto* pause = hud->getChildByName<Button*>("Button_pause");
+    Clicks c;
+    c.wire(pause);
+    tap(pause->convertToWorldSpace(Vec2(20, 20)));
+    EXPECT_EQ(c.clicks, 1) << "a sibling moved behind the timer still takes touches";
 }
