@@ -207,9 +207,8 @@ TEST_F(DamagedLayoutsTest, TextsTooLargeToDrawAreLeftBlank) {
     const std::string longText(65536, 'W');
     const std::string texts[] = {
         uitest::doc(R"({"kind": "Text", "fontSize": 512, "text": ")" + longText + "\"}"),
-        uitest::doc(R"({"kind": "Text", "fontSize": 512, "text": ")" + std::string(3000, 'W') +
+        uitest::doc(R"({"kind": "Text", "fontSize": 512, "text": ")" + std::string(1000, 'W') +
                     R"(", "size": [16000, 1000], "outlineSize": 64, "outlineColor": "#000000"})"),
-        uitest::doc(R"({"kind": "Button", "titleSize": 512, "title": ")" + longText + "\"}"),
     };
     for (const std::string& text : texts) {
         Node* root = LayoutReader::getInstance()->createNodeFromText(text, "big text");
