@@ -253,7 +253,7 @@ std::string Helper::formatNumbers(const std::string& pattern, std::initializer_l
             continue;
         }
         const std::string spec = "%" + flags + width + precision + "ll" + conv;
-        char buf[128];
+        char buf[1100]; // room for a width or precision of 999 and a sign
         const long long v = *next++;
         if (conv == 'd' || conv == 'i')
             std::snprintf(buf, sizeof buf, spec.c_str(), v);

@@ -396,6 +396,9 @@ TEST_F(WidgetTest, NumberPatternsFillOnlyIntegerConversions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Helper::formatNumbers(c.pattern, c.values), c.expected) << c.pattern;
+    // The widest conversion filled is written whole.
+    EXPECT_EQ(Helper::formatNumbers("%999d|", {7}), std::string(998, ' ') + "7|");
+    EXPECT_EQ(Helper::formatNumbers("%.999x", {255}), std::string(997, '0') + "ff");
     EXPECT_EQ(Helper::utf8Length("Прыжок"), 6u);
     EXPECT_EQ(Helper::utf8Length("a\xff"
                                  "b"),
