@@ -6,6 +6,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/BitmapFont.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Scene.h"
@@ -40,7 +42,9 @@ protected:
         input.reset();
         director->setRenderer(nullptr);
         vexa::SpriteFrameCache::destroyInstance();
+        vexa::BitmapFont::purgeCache();
         EngineFixture::TearDown();
+        vexa::FontCache::destroyInstance();
         renderer.reset();
         vexa::FileUtils::destroyInstance();
     }
