@@ -85,6 +85,10 @@ void Scene::stepPhysics(float dt) {
 void Scene::onProjectionChanged() {
     setContentSize(Director::getInstance()->getWinSize());
     if (_defaultCamera) _defaultCamera->initDefault();
+    // Other cameras made like the default one (an interface camera) follow the window too;
+    // those with a projection of their own keep it.
+    for (Camera* camera : _cameras)
+        if (camera != _defaultCamera && camera->followsWindow()) camera->initDefault();
 }
 
 } // namespace vexa

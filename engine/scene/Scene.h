@@ -32,7 +32,8 @@ public:
 
     /** Steps the physics world (step 6 of the frame). */
     virtual void stepPhysics(float dt);
-    /** Resets the default camera to the window (called when the projection changed). */
+    /** Resets the default camera, and every camera that follows the window, to the window
+     *  (called when the projection changed). */
     virtual void onProjectionChanged();
 
 protected:
