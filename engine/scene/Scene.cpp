@@ -82,6 +82,13 @@ void Scene::stepPhysics(float dt) {
     if (_physicsWorld) _physicsWorld->step(dt);
 }
 
+void Scene::onEnter() {
+    // A scene built before the window changed (a loading scene builds the next one ahead)
+    // catches up with the window before anything of it runs.
+    if (getContentSize() != Director::getInstance()->getWinSize()) onProjectionChanged();
+    Node::onEnter();
+}
+
 void Scene::onProjectionChanged() {
     setContentSize(Director::getInstance()->getWinSize());
     if (_defaultCamera) _defaultCamera->initDefault();

@@ -35,6 +35,8 @@ public:
     /** Resets the default camera, and every camera that follows the window, to the window
      *  (called when the projection changed). */
     virtual void onProjectionChanged();
+    /** Enters the stage; a scene made for another window size first catches up with it. */
+    void onEnter() override;
 
 protected:
     Scene();
