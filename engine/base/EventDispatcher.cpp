@@ -63,7 +63,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (!listener || !node || listener->_registered || !listener->checkAvailable()) return;
     listener->_node = node;
     listener->_fixedPriority = 0;
-    listener->_paused = !node->isRunning();
+    listener->_paused = node->startsPaused();
     addListener(listener);
 }
 

@@ -525,7 +525,7 @@ void Node::scheduleUpdate() {
 
 void Node::scheduleUpdateWithPriority(int priority) {
     if (Scheduler* s = scheduler())
-        s->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
+        s->scheduleUpdate(this, priority, startsPaused(), [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() {
@@ -546,7 +546,8 @@ void Node::schedule(std::function<void(float)> fn, float interval, const std::st
 
 void Node::schedule(std::function<void(float)> fn, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    if (Scheduler* s = scheduler()) s->schedule(std::move(fn), this, interval, repeat, delay, !_running, key);
+    if (Scheduler* s = scheduler())
+        s->schedule(std::move(fn), this, interval, repeat, delay, startsPaused(), key);
 }
 
 void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::string& key) {
@@ -567,12 +568,14 @@ void Node::unscheduleAllCallbacks() {
 }
 
 void Node::pause() {
+    _paused = true;
     if (Scheduler* s = scheduler()) s->pauseTarget(this);
     if (ActionManager* a = actionManager()) a->pauseTarget(this);
     if (EventDispatcher* e = eventDispatcher()) e->pauseEventListenersForTarget(this, false);
 }
 
 void Node::resume() {
+    _paused = false;
     if (Scheduler* s = scheduler()) s->resumeTarget(this);
     if (ActionManager* a = actionManager()) a->resumeTarget(this);
     if (EventDispatcher* e = eventDispatcher()) e->resumeEventListenersForTarget(this, false);
@@ -584,7 +587,7 @@ Action* Node::runAction(Action* action) {
     assert(action && "runAction: the action is null");
     ActionManager* a = actionManager();
     if (!action || !a) return action;
-    a->addAction(action, this, !_running);
+    a->addAction(action, this, startsPaused());
     return action;
 }
 

@@ -233,9 +233,14 @@ public:
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
-    /** Pauses / resumes this node's schedules, actions and scene-graph listeners. */
+    /** Pauses / resumes this node's schedules, actions and scene-graph listeners; what is
+     *  added to a paused node starts paused too. */
     virtual void pause();
     virtual void resume();
+    /** True after pause() (also the one onExit runs) until resume(). */
+    bool isPaused() const { return _paused; }
+    /** Whether schedules, actions and listeners made now start paused. */
+    bool startsPaused() const { return !_running || _paused; }
 
     // ---- actions ----------------------------------------------------------------------
     /** Runs action on this node (retained by the action manager); returns it. */
@@ -270,6 +275,7 @@ protected:
     std::vector<Node*> _children;
     Node* _parent = nullptr;
     bool _running = false;
+    bool _paused = false;
     Scene* _attachedScene = nullptr; // not owned; set for the whole subtree on attach
 
 private:

@@ -181,3 +181,16 @@ TEST_F(NodeTest, CameraMaskAppliesRecursivelyOnRequest) {
     parent->setCameraMask(4);
     EXPECT_EQ(child->getCameraMask(), 4u);
 }
+
+TEST_F(NodeTest, WhatIsAddedToAPausedNodeStartsPaused) {
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->pause();
+    int calls = 0;
+    n->schedule([&calls](float) { ++calls; }, "tick");
+    step(2);
+    EXPECT_EQ(calls, 0) << "a schedule made on a paused running node waits for resume";
+    n->resume();
+    step(2);
+    EXPECT_EQ(calls, 2);
+}
