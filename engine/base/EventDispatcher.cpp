@@ -327,8 +327,12 @@ void EventDispatcher::finishDispatch() {
             v.erase(std::remove(v.begin(), v.end(), l), v.end());
             if (v.empty()) _listeners.erase(it);
         }
-        auto pending = std::find(_toAdd.begin(), _toAdd.end(), l);
-        if (pending != _toAdd.end()) _toAdd.erase(pending);
+        // Added again after its removal: the new registration (waiting in _toAdd, with its
+        // own reference) stands.
+        if (!l->_registered) {
+            auto pending = std::find(_toAdd.begin(), _toAdd.end(), l);
+            if (pending != _toAdd.end()) _toAdd.erase(pending);
+        }
         l->release();
     }
     std::vector<EventListener*> added;

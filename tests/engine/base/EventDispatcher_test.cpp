@@ -245,3 +245,26 @@ TEST_F(EventDispatcherTest, CameraDepthAndFlagChangesReorderTouches) {
     tap();
     EXPECT_EQ(cameraOfB, low);
 }
+
+TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainDuringADispatchStaysRegistered) {
+    int calls = 0;
+    auto* again = EventListenerKeyboard::create();
+    again->onKeyPressed = [&calls](EventKeyboard::KeyCode, Event*) { ++calls; };
+    auto* toggler = EventListenerKeyboard::create();
+    toggler->onKeyPressed = [&, again](EventKeyboard::KeyCode, Event*) {
+        if (calls > 0) return;
+        dispatcher()->removeEventListener(again);
+        dispatcher()->addEventListenerWithFixedPriority(again, 2);
+    };
+    dispatcher()->addEventListenerWithFixedPriority(toggler, -1);
+    dispatcher()->addEventListenerWithFixedPriority(again, 1);
+    const unsigned int refs = again->getReferenceCount();
+    EventKeyboard key(EventKeyboard::KeyCode::KEY_SPACE, true);
+    dispatcher()->dispatchEvent(&key);
+    EXPECT_TRUE(again->isRegistered());
+    EXPECT_EQ(again->getReferenceCount(), refs) << "one reference for one registration";
+    calls = 0;
+    EventKeyboard next(EventKeyboard::KeyCode::KEY_SPACE, true);
+    dispatcher()->dispatchEvent(&next);
+    EXPECT_EQ(calls, 1);
+}
