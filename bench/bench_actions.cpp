@@ -50,7 +50,7 @@ static void BM_TagLookupEveryNodeEveryFrame(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         vexa::Node* n = vexa::Node::create();
         nodes.emplace_back(n);
-        vexa::Action* a = manager.getActionByTag(911, n) ? nullptr : carrierShape(i);
+        vexa::Action* a = carrierShape(i);
         a->setTag(i % 2 ? 911 : 9011);
         manager.addAction(a, n, false);
     }

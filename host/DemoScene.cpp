@@ -1,13 +1,21 @@
 #include "host/DemoScene.h"
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionAppearance.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionMove.h"
 #include "engine/action/ActionProgress.h"
 #include "engine/action/ActionTransform.h"
 #include "engine/action/Repeat.h"
 #include "engine/action/Sequence.h"
+#include "engine/action/Spawn.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerAcceleration.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/base/Touch.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -25,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -34,6 +43,9 @@ namespace hoplahost {
 namespace {
 
 using namespace vexa;
+
+// The tag of the character's spin (Space), so that a spin is not started twice.
+constexpr int kSpinTag = 7;
 
 // Runs action forever on node.
 void loop(Node* node, ActionInterval* action) {
@@ -199,27 +211,49 @@ Node* mapLayer(float depth, const Color3B& tint, unsigned seed, Texture2D* glow)
     return layer;
 }
 
+// The parts of the demo that follow the window's shape.
+struct WindowFit {
+    Scene* scene = nullptr; // the demo scene
+    Sprite* sky = nullptr;  // a child of the default camera; may be null
+    Node* top = nullptr;    // the interface along the top edge
+    Node* middle = nullptr; // the interface halfway up
+};
+
+// The game's camera (near 600, far enough for the layer at -1000; in a window wider than tall
+// the eye comes closer than 600, and the near plane comes halfway to z = 0), the sky filling
+// the view, and the interface kept against the top edge: set up at the start and again after
+// every projection change (the engine has reset the default camera to the window by then).
+void fitToWindow(const WindowFit& fit) {
+    Director* director = Director::getInstance();
+    const Size win = director->getWinSize();
+    const float zeye = director->getZEye();
+    if (Camera* camera = fit.scene->getDefaultCamera())
+        camera->initPerspective(60.0f, win.width / win.height, std::min(600.0f, zeye * 0.5f),
+                                zeye + win.height * 0.5f + 500.0f);
+    if (fit.sky) {
+        const Size& cs = fit.sky->getContentSize();
+        fit.sky->setPositionZ(-zeye);
+        if (cs.width > 0 && cs.height > 0)
+            fit.sky->setScale(std::max(win.width / cs.width, win.height / cs.height));
+    }
+    fit.top->setPositionY(win.height - 1080.0f);
+    fit.middle->setPositionY((win.height - 1080.0f) * 0.5f);
+}
+
 } // namespace
 
 Scene* createDemoScene() {
     Scene* scene = Scene::create();
     if (!scene) return nullptr;
     Director* director = Director::getInstance();
-    const Size win = director->getWinSize();
-    const float zeye = director->getZEye();
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("demo/demo_sheet.plist");
 
-    // The game's camera: near 600, far enough for the layer at -1000.
-    Camera* camera = scene->getDefaultCamera();
-    if (camera)
-        camera->initPerspective(60.0f, win.width / win.height, 600.0f, zeye + win.height * 0.5f + 500.0f);
-
     // The sky stays on screen: a child of the camera, at the eye distance in front of it.
-    if (Sprite* sky = Sprite::create("demo/bg_morning.png")) {
-        sky->setPositionZ(-zeye);
-        sky->setScale(win.width / sky->getContentSize().width);
-        if (camera) camera->addChild(sky, -100);
-    }
+    WindowFit fit;
+    fit.scene = scene;
+    Camera* camera = scene->getDefaultCamera();
+    if (camera) fit.sky = Sprite::create("demo/bg_morning.png");
+    if (fit.sky) camera->addChild(fit.sky, -100);
 
     // A soft round glow, added on top of what lies below it.
     Texture2D* glow = paint("demo/glow", 64, 64, [](float x, float y) {
@@ -234,15 +268,19 @@ Scene* createDemoScene() {
     Node* front = Node::create();
     scene->addChild(front, 3);
 
-    // The character bounces on a ledge of the front layer.
+    // The character bounces on a ledge of the front layer; tilting steers both sideways.
+    Node* rig = Node::create();
+    front->addChild(rig, 1);
     if (Sprite* ledge = frameSprite("demo/pedal_plain.png")) {
         ledge->setPosition(324, 300);
-        front->addChild(ledge);
+        rig->addChild(ledge);
     }
-    if (Sprite* hero = frameSprite("demo/hero_stand.png")) {
+    Node* hero = frameSprite("demo/hero_stand.png");
+    if (hero) {
+        hero->setName("hero");
         hero->setAnchorPoint(Vec2(0.5f, 0.0f));
         hero->setPosition(324, 317);
-        front->addChild(hero, 1);
+        rig->addChild(hero, 1);
         // A jump of 160 units every 1.2 s.
         loop(hero, JumpBy::create(1.2f, Vec2::ZERO, 160.0f, 1));
     }
@@ -263,25 +301,29 @@ Scene* createDemoScene() {
     scene->addChild(ui);
     Node* hud = Node::create();
     scene->addChild(hud, 10);
+    fit.top = Node::create();
+    fit.middle = Node::create();
+    hud->addChild(fit.top);
+    hud->addChild(fit.middle);
 
     if (Label* title = Label::createWithSystemFont("Hopla", "DejaVuSans-Bold", 84)) {
         title->setTextColor(Color4B(255, 250, 235, 255));
         title->enableOutline(Color4B(120, 52, 24, 255), 5);
         title->setPosition(324, 975);
-        hud->addChild(title);
+        fit.top->addChild(title);
     }
     if (Label* sub = Label::createWithSystemFont("climb the morning rooftops", "DejaVuSans", 26, Size(420, 0),
                                                  TextHAlignment::CENTER)) {
         sub->setTextColor(Color4B(90, 50, 40, 255));
         sub->enableOutline(Color4B(255, 248, 235, 220), 2);
         sub->setPosition(324, 900);
-        hud->addChild(sub);
+        fit.top->addChild(sub);
     }
 
     // Score and height in the score font, the stage in the bold font, on a panel.
     Node* scorePanel = panel(250, 96);
     scorePanel->setPosition(145, 800);
-    hud->addChild(scorePanel);
+    fit.top->addChild(scorePanel);
     if (LabelBMFont* score = LabelBMFont::create("12,480", "fonts/num_score.fnt")) {
         score->setPosition(125, 62);
         scorePanel->addChild(score);
@@ -299,7 +341,7 @@ Scene* createDemoScene() {
     }
     Node* stagePanel = panel(230, 70);
     stagePanel->setPosition(505, 800);
-    hud->addChild(stagePanel);
+    fit.top->addChild(stagePanel);
     if (LabelBMFont* stage = LabelBMFont::create("STAGE 1-1", "fonts/bold_32.fnt")) {
         stage->setColor(Color3B(190, 90, 40));
         stage->setPosition(115, 35);
@@ -348,14 +390,14 @@ Scene* createDemoScene() {
     });
     if (Sprite* track = Sprite::createWithTexture(trackTex)) {
         track->setPosition(610, 540);
-        hud->addChild(track);
+        fit.middle->addChild(track);
     }
     if (ProgressTimer* bar = ProgressTimer::create(Sprite::createWithTexture(barTex))) {
         bar->setType(ProgressTimer::Type::BAR);
         bar->setMidpoint(Vec2(0.5f, 0.0f));
         bar->setBarChangeRate(Vec2(0.0f, 1.0f));
         bar->setPosition(610, 540);
-        hud->addChild(bar);
+        fit.middle->addChild(bar);
         loop(bar, ProgressFromTo::create(16.0f / 3.0f, 20.0f, 100.0f));
     }
     Texture2D* ringTex = paint("demo/ring", 96, 96, [](float x, float y) {
@@ -365,14 +407,59 @@ Scene* createDemoScene() {
     });
     if (Sprite* lock = frameSprite("ui/res/img/lock.png")) {
         lock->setPosition(560, 960);
-        hud->addChild(lock);
+        fit.top->addChild(lock);
     }
     if (ProgressTimer* timer = ProgressTimer::create(Sprite::createWithTexture(ringTex))) {
         timer->setPosition(560, 960);
-        hud->addChild(timer);
+        fit.top->addChild(timer);
         loop(timer, ProgressFromTo::create(4.0f, 0.0f, 100.0f));
     }
     hud->setCameraMask(Camera::USER5);
+    fitToWindow(fit);
+
+    // Input, so that a player sees it arrive: a tap (mouse, touch, a controller's south
+    // button) leaves a ring where it landed, Space spins the character, and the tilt (arrows,
+    // A/D, the left stick) steers it as the game does (3.5 x the reading).
+    EventDispatcher* events = director->getEventDispatcher();
+    if (EventListenerCustom* resized = EventListenerCustom::create(Director::EVENT_PROJECTION_CHANGED,
+                                                                   [fit](EventCustom*) { fitToWindow(fit); }))
+        events->addEventListenerWithSceneGraphPriority(resized, scene);
+    if (EventListenerTouchOneByOne* taps = EventListenerTouchOneByOne::create()) {
+        taps->onTouchBegan = [hud, ring = RefPtr<Texture2D>(ringTex)](Touch* touch, Event*) {
+            Sprite* mark = Sprite::createWithTexture(ring.get());
+            if (!mark) return false;
+            mark->setName("tap");
+            mark->setColor(Color3B(255, 240, 120));
+            mark->setPosition(touch->getLocation());
+            mark->setCameraMask(Camera::USER5);
+            hud->addChild(mark, 100);
+            mark->runAction(Sequence::create(
+                {Spawn::create({ScaleTo::create(0.5f, 1.8f), FadeOut::create(0.5f)}), RemoveSelf::create()}));
+            return true;
+        };
+        events->addEventListenerWithSceneGraphPriority(taps, scene);
+    }
+    if (hero) {
+        if (EventListenerKeyboard* keys = EventListenerKeyboard::create()) {
+            keys->onKeyPressed = [hero](EventKeyboard::KeyCode code, Event*) {
+                if (code != EventKeyboard::KeyCode::KEY_SPACE || hero->getActionByTag(kSpinTag)) return;
+                Action* spin = RotateBy::create(0.5f, 360.0f);
+                spin->setTag(kSpinTag);
+                hero->runAction(spin);
+            };
+            events->addEventListenerWithSceneGraphPriority(keys, scene);
+        }
+    }
+    auto tilt = std::make_shared<float>(0.0f);
+    if (EventListenerAcceleration* tilts = EventListenerAcceleration::create(
+            [tilt](Acceleration* a, Event*) { *tilt = static_cast<float>(a->x); }))
+        events->addEventListenerWithSceneGraphPriority(tilts, scene);
+    rig->schedule(
+        [rig, tilt](float dt) {
+            const float x = std::clamp(rig->getPositionX() + *tilt * 3.5f * 60.0f * dt, -250.0f, 250.0f);
+            rig->setPositionX(x);
+        },
+        "steer");
     return scene;
 }
 

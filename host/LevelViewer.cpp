@@ -2,12 +2,14 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/GameHelpers.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
+#include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -28,7 +30,12 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
         if (error) *error = "cannot make a physics scene";
         return nullptr;
     }
-    // The one-time data the blocks and the player read.
+    // What the launch sets up before any file is read: the key of the protected files (the
+    // configuration ships protected) and the global configuration. Then the one-time data the
+    // blocks and the player read.
+    CResourceCipher::installBuildKeys();
+    if (vexa::Configuration* config = vexa::Configuration::getInstance())
+        config->loadConfigFile("config/globalCon.con");
     if (CBlockConData* blocks = CBlockConData::getInstance()) blocks->init();
     if (CPlayerConData* roles = CPlayerConData::getInstance()) roles->init();
 

@@ -14,11 +14,14 @@ namespace hoplahost {
 
 namespace {
 
+// Coordinates and tilt readings beyond this are typing errors (and would not fit a float).
+constexpr double kMaxMagnitude = 1e6;
+
 bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end && *end == '\0' && std::isfinite(out) && std::fabs(out) <= kMaxMagnitude;
 }
 
 bool parseInt(const std::string& s, long long min, long long max, long long& out) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -13,8 +14,14 @@ namespace hoplahost {
 
 namespace {
 
-bool endsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+// True when s ends with tail, letters compared without case.
+bool endsWithNoCase(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) !=
+            std::tolower(static_cast<unsigned char>(tail[i])))
+            return false;
+    return true;
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -54,7 +61,7 @@ struct Playlist {
 } // namespace
 
 bool isSkeletonPreviewFile(const std::string& file) {
-    return endsWith(file, ".json");
+    return endsWithNoCase(file, ".json");
 }
 
 vexa::Scene* createSkeletonPreviewScene(const AnimPreviewRequest& request, std::string* error) {

@@ -19,7 +19,7 @@ class Scene;
 
 namespace hoplahost {
 
-/** True for the files the skeleton preview shows (".json"). */
+/** True for the files the skeleton preview shows (".json", in any letter case). */
 bool isSkeletonPreviewFile(const std::string& file);
 /** The preview scene (autoreleased); null, with a one-line reason in error, when the files do
  *  not load or the animation or skin is not in them. Needs the director. */

@@ -102,8 +102,8 @@ CardinalSplineBy* CardinalSplineBy::clone() const {
 }
 
 CardinalSplineBy* CardinalSplineBy::reverse() const {
-    // Started where this one ends (anchor + last point), offsets from there retrace the
-    // curve: anchor + last + (p[k] − last) = anchor + p[k].
+    // Started where this one ends, the reversed points (anchored at their first one, this
+    // action's last) retrace the curve and end where this action started.
     const Vec2 last = _points.back();
     std::vector<Vec2> r;
     r.reserve(_points.size());

@@ -5,15 +5,16 @@
 // every file while armature nodes made from them keep their own share of the data.
 //
 // Asynchronous loading: one worker thread (started on the first request, ended with the
-// instance) reads, parses and decodes; the rest happens on the main thread at step 2 of a later
-// frame, where the request's progress callback gets the fraction of the requests of the
+// instance) reads, parses and decodes; the rest happens on the main thread at a step 2 after
+// the request, where the request's progress callback gets the fraction of the requests of the
 // current batch that are done (1.0 when the batch is complete). A batch is every request made
 // since the previous batch completed. Failed and already loaded files count as done. With the
-// deterministic setting (the default, for headless runs and tests) the main thread waits at
-// step 2 of the next frame for the loads requested before that frame, so a load always
-// completes on the frame after its request; otherwise (a window) a load completes at the
-// first step 2 after the worker finished it. Loads requested before destroyInstance() still
-// complete (into the next instance) and report.
+// deterministic setting (the default, for headless runs and tests) the main thread waits for
+// the load at the first step 2 after its request (the next frame's for a request made in an
+// update or a call-back), so the frame on which a load completes depends only on when it was
+// requested; otherwise (a window) a load completes at the first step 2 after the worker
+// finished it. Loads requested before destroyInstance() still complete (into the next
+// instance) and report.
 
 #include <cstddef>
 #include <functional>

@@ -225,6 +225,13 @@ private:
     Pose _syncPose{}; // scratch of the sync before a step
     bool _syncValid = false;
     bool _followMoving = false; // a static body given a velocity by the last sync
+    // The frame a static body's riders move in: the nearest node, from the body's own node
+    // up, that holds a simulated body below it (null: none does). Its move is not the body's
+    // own motion, since the riders are put there by it as well. Valid while the world's
+    // frames are (they are found again whenever the scene graph changes).
+    Node* _frameNode = nullptr;
+    Vec2 _frameOrigin;        // the frame node's world origin at the last sync
+    bool _frameKnown = false; // _frameOrigin belongs to _frameNode
     std::size_t _attachedIndex = 0;
     std::size_t _spaceIndex = 0;
 

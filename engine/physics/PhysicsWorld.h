@@ -101,6 +101,8 @@ private:
     /** A Chipmunk point in scene space. */
     Vec2 toScene(double x, double y) const;
     void syncBeforeStep(float dt);
+    /** Finds the frame node of every static body (see PhysicsBody::_frameNode). */
+    void assignFrames();
     void writeBackAfterStep();
     bool isLive(const PhysicsShape* shape) const;
 
@@ -142,7 +144,9 @@ private:
     std::vector<Orphan> _orphans;           // Chipmunk objects whose owners died while locked
     unsigned long long _syncedRevision = 0; // Node::transformRevision() after the last sync
     bool _forceSync = true;
-    bool _followersMoving = false; // a static body was given a velocity by the last sync
+    bool _followersMoving = false;          // a static body was given a velocity by the last sync
+    bool _framesDirty = true;               // a body joined, left or changed its kind
+    unsigned long long _framesRevision = 0; // Node::treeRevision() when frames were found
     // The scene point at Chipmunk's origin. When most bodies move by one translation (the
     // world's root scrolls), the origin moves instead of them, so Chipmunk sees them still.
     double _originX = 0.0, _originY = 0.0;

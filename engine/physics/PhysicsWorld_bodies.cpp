@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace vexa {
 
@@ -185,6 +186,7 @@ void PhysicsWorld::applyBodyType(PhysicsBody* b) {
         b->_cpStatic = wantStatic;
         b->_cpSimulated = wantSimulated;
         b->_followMoving = false; // Chipmunk cleared the velocity of a static or kinematic body
+        _framesDirty = true;
         if (wantSimulated) {
             b->updateMass();
             cpBodySetVelocity(b->_cpBody, cpv(b->_velocity.x, b->_velocity.y));
@@ -229,6 +231,7 @@ void PhysicsWorld::addToSpace(PhysicsBody* b) {
     }
     cpSpaceReindexShapesForBody(_space, b->_cpBody);
     _forceSync = true;
+    _framesDirty = true;
 }
 
 void PhysicsWorld::removeShapeFromSpace(PhysicsShape* s) {
@@ -260,6 +263,7 @@ void PhysicsWorld::removeFromSpace(PhysicsBody* b) {
     if (cpBodyGetSpace(b->_cpBody) == _space) cpSpaceRemoveBody(_space, b->_cpBody);
     b->_spaceWorld = nullptr;
     swapRemove(_inSpace, b, &PhysicsBody::_spaceIndex);
+    _framesDirty = true;
 }
 
 // ---- objects that die while Chipmunk holds them -------------------------------------------
@@ -332,6 +336,32 @@ void PhysicsWorld::freeOrphans() {
 
 // ---- sync with the nodes ------------------------------------------------------------------
 
+void PhysicsWorld::assignFrames() {
+    _framesDirty = false;
+    _framesRevision = Node::treeRevision();
+    // Every node above a simulated body; only looked up, never walked, so the order of the set
+    // cannot reach the results.
+    std::unordered_set<const Node*> aboveSimulated;
+    for (PhysicsBody* b : _inSpace) {
+        if (!b->_cpSimulated || !b->wantsSpace() || b->_world != this) continue;
+        for (const Node* p = b->_node->getParent(); p; p = p->getParent())
+            if (!aboveSimulated.insert(p).second) break; // its ancestors are in already
+    }
+    for (PhysicsBody* b : _inSpace) {
+        Node* frame = nullptr;
+        if (b->_cpStatic && b->wantsSpace() && b->_world == this && !aboveSimulated.empty())
+            for (Node* p = b->_node; p; p = p->getParent())
+                if (aboveSimulated.count(p)) {
+                    frame = p;
+                    break;
+                }
+        if (frame != b->_frameNode) {
+            b->_frameNode = frame;
+            b->_frameKnown = false;
+        }
+    }
+}
+
 void PhysicsWorld::syncBeforeStep(float dt) {
     unsigned long long revision = Node::transformRevision();
     // Nothing moved since the last sync and nothing still carries a velocity of it: every body
@@ -340,6 +370,9 @@ void PhysicsWorld::syncBeforeStep(float dt) {
     _forceSync = false;
     _followersMoving = false;
     _syncedRevision = revision;
+    // Frame nodes are dereferenced below: find them again once the scene graph changed (a
+    // node dies only after it left its parent).
+    if (_framesDirty || Node::treeRevision() != _framesRevision) assignFrames();
     const double tolerance = 1e-3;      // design units; below what any node move means
     const double angleTolerance = 1e-6; // radians
     const double maxTurn = 0.5;         // radians per step counted as turning, not a jump
@@ -391,7 +424,10 @@ void PhysicsWorld::syncBeforeStep(float dt) {
     }
 
     for (PhysicsBody* b : _inSpace) {
-        if (!b->_syncValid) continue;
+        if (!b->_syncValid) {
+            b->_frameKnown = false;
+            continue;
+        }
         const PhysicsBody::Pose& pose = b->_syncPose;
         double px = pose.position.x - _originX, py = pose.position.y - _originY;
         if (b->_cpSimulated) {
@@ -411,6 +447,27 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         double ca = cpBodyGetAngle(b->_cpBody);
         double dx = px - c.x, dy = py - c.y, da = pose.angle - ca;
         b->_lastPose = pose;
+        // The move that counts as the platform's own motion is the one relative to the frame
+        // its riders move in: they are put there by that frame's move themselves, so handing it
+        // over as velocity too would slide them along twice. Without a known frame the move
+        // relative to the origin counts (right for the common case, the scrolling root).
+        double rx = dx, ry = dy;
+        if (b->_cpStatic) {
+            bool known = false;
+            Vec2 origin;
+            if (Node* frame = b->_frameNode) {
+                Mat4 m = frame->getNodeToWorldTransform();
+                origin = Vec2(m.m[12], m.m[13]);
+                known = std::isfinite(origin.x) && std::isfinite(origin.y);
+            }
+            if (known && b->_frameKnown) {
+                // dx + shift is the move in the scene; the frame's own move comes off.
+                rx = dx + shiftX - (static_cast<double>(origin.x) - b->_frameOrigin.x);
+                ry = dy + shiftY - (static_cast<double>(origin.y) - b->_frameOrigin.y);
+            }
+            b->_frameOrigin = origin;
+            b->_frameKnown = known;
+        }
         if (near(px, py, c.x, c.y) && std::fabs(da) <= angleTolerance) {
             if (b->_followMoving) {
                 cpBodySetVelocity(b->_cpBody, cpvzero);
@@ -424,13 +481,13 @@ void PhysicsWorld::syncBeforeStep(float dt) {
         // node) is only put there: its speed is not handed over to what it touches.
         bool motion =
             b->_cpStatic &&
-            dx * dx + dy * dy <= double(PhysicsBody::MAX_FOLLOW_STEP) * PhysicsBody::MAX_FOLLOW_STEP &&
-            std::fabs(da) <= maxTurn;
+            rx * rx + ry * ry <= double(PhysicsBody::MAX_FOLLOW_STEP) * PhysicsBody::MAX_FOLLOW_STEP &&
+            std::fabs(da) <= maxTurn && (!near(rx, ry, 0.0, 0.0) || std::fabs(da) > angleTolerance);
         cpBodySetPosition(b->_cpBody, cpv(px, py));
         cpBodySetAngle(b->_cpBody, pose.angle);
         if (b->_cpStatic) cpSpaceReindexShapesForBody(_space, b->_cpBody);
         if (motion || b->_followMoving) {
-            cpBodySetVelocity(b->_cpBody, motion ? cpv(dx / dt, dy / dt) : cpvzero);
+            cpBodySetVelocity(b->_cpBody, motion ? cpv(rx / dt, ry / dt) : cpvzero);
             cpBodySetAngularVelocity(b->_cpBody, motion ? da / dt : 0.0);
         }
         b->_followMoving = motion;

@@ -11,6 +11,12 @@ namespace vexa {
 
 namespace {
 
+// The largest text picture made: a texture side, and a few full screens of pixels. A longer
+// text (a hostile layout's, at the largest font size) is measured but left blank rather than
+// asking for gigabytes.
+constexpr int kMaxImageSide = 16384;
+constexpr std::size_t kMaxImageBytes = 64u * 1024u * 1024u;
+
 int measure(TTF_Font* font, const std::string& s) {
     if (s.empty()) return 0;
     int w = 0, h = 0;
@@ -147,7 +153,9 @@ Image TextLayout::rasterize(TTF_Font* font, const Color4B& color, TTF_Font* outl
     if (!outlineFont) outline = 0;
     const int w = std::max(imageWidth, _width + 2 * outline);
     const int h = getHeight() + 2 * outline;
-    if (w <= 0 || h <= 0) return Image();
+    if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide ||
+        static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > kMaxImageBytes)
+        return Image();
     Image img(w, h, std::vector<uint8_t>(static_cast<std::size_t>(w) * h * 4, 0));
     const SDL_Color fill{color.r, color.g, color.b, color.a};
     const SDL_Color edge{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a};

@@ -38,7 +38,8 @@ public:
     /** Draws the lines into an image of imageWidth pixels (at least the widest line plus two
      *  outlines) and getHeight() + 2 x outline pixels, each line placed by align. With
      *  outlineFont (the same face opened with an outline of outline pixels) every line is
-     *  drawn first in outlineColor, then in color on top. An empty image without lines. */
+     *  drawn first in outlineColor, then in color on top. An empty image without lines, and for a picture
+     *  larger than 16384 pixels a side or 64 MiB. */
     Image rasterize(TTF_Font* font, const Color4B& color, TTF_Font* outlineFont, int outline,
                     const Color4B& outlineColor, TextHAlignment align, int imageWidth) const;
 

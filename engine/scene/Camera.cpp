@@ -54,6 +54,7 @@ bool Camera::initDefault() {
     float zeye = d->getZEye();
     if (!initPerspective(60.0f, win.width / win.height, 10.0f, zeye + win.height / 2.0f)) return false;
     setPosition3D(Vec3(win.width / 2.0f, win.height / 2.0f, zeye));
+    _followsWindow = true;
     return true;
 }
 
@@ -61,6 +62,7 @@ bool Camera::initPerspective(float fovY, float aspect, float nearPlane, float fa
     if (!(fovY > 0.0f && fovY < 180.0f) || !(aspect > 0.0f) || !(nearPlane > 0.0f) || !(farPlane > nearPlane))
         return false;
     _type = Type::PERSPECTIVE;
+    _followsWindow = false;
     _fovY = fovY;
     _aspect = aspect;
     _near = nearPlane;
@@ -72,6 +74,7 @@ bool Camera::initPerspective(float fovY, float aspect, float nearPlane, float fa
 bool Camera::initOrthographic(float width, float height, float nearPlane, float farPlane) {
     if (!(width > 0.0f) || !(height > 0.0f) || !(farPlane > nearPlane)) return false;
     _type = Type::ORTHOGRAPHIC;
+    _followsWindow = false;
     _orthoWidth = width;
     _orthoHeight = height;
     _aspect = width / height;

@@ -38,10 +38,15 @@ public:
     static void setVisitingCamera(const Camera* camera) { s_visitingCamera = camera; }
 
     /** Perspective fov 60, the window's aspect, near 10, far eye distance + H / 2, placed at
-     *  (W / 2, H / 2, eye distance) so that z = 0 shows at scale 1. */
+     *  (W / 2, H / 2, eye distance) so that z = 0 shows at scale 1. Such a camera follows the
+     *  window: its scene sets it up again when the projection changes (a resize). */
     bool initDefault();
+    /** A projection of the caller's own: the camera no longer follows the window (the scene's
+     *  default camera is set up again all the same; its owner re-applies its projection). */
     bool initPerspective(float fovY, float aspect, float nearPlane, float farPlane);
     bool initOrthographic(float width, float height, float nearPlane, float farPlane);
+    /** True while the camera has the set-up of initDefault. */
+    bool followsWindow() const { return _followsWindow; }
 
     Type getType() const { return _type; }
     float getFOV() const { return _fovY; }
@@ -83,6 +88,7 @@ private:
     Mat4 _projection;
     unsigned int _flag = DEFAULT;
     int _depth = 0;
+    bool _followsWindow = false;
     Scene* _registeredScene = nullptr; // not owned
 
     static const Camera* s_visitingCamera;

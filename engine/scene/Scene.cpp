@@ -82,9 +82,20 @@ void Scene::stepPhysics(float dt) {
     if (_physicsWorld) _physicsWorld->step(dt);
 }
 
+void Scene::onEnter() {
+    // A scene built before the window changed (a loading scene builds the next one ahead)
+    // catches up with the window before anything of it runs.
+    if (getContentSize() != Director::getInstance()->getWinSize()) onProjectionChanged();
+    Node::onEnter();
+}
+
 void Scene::onProjectionChanged() {
     setContentSize(Director::getInstance()->getWinSize());
     if (_defaultCamera) _defaultCamera->initDefault();
+    // Other cameras made like the default one (an interface camera) follow the window too;
+    // those with a projection of their own keep it.
+    for (Camera* camera : _cameras)
+        if (camera != _defaultCamera && camera->followsWindow()) camera->initDefault();
 }
 
 } // namespace vexa

@@ -32,8 +32,11 @@ public:
 
     /** Steps the physics world (step 6 of the frame). */
     virtual void stepPhysics(float dt);
-    /** Resets the default camera to the window (called when the projection changed). */
+    /** Resets the default camera, and every camera that follows the window, to the window
+     *  (called when the projection changed). */
     virtual void onProjectionChanged();
+    /** Enters the stage; a scene made for another window size first catches up with it. */
+    void onEnter() override;
 
 protected:
     Scene();

@@ -193,6 +193,8 @@ void Sprite::setTexture(Texture2D* texture) {
         safeRetain(texture);
         safeRelease(_texture);
         _texture = texture;
+        // The frame set before no longer describes what is shown.
+        if (_spriteFrame && _spriteFrame->getTexture() != texture) safeRelease(_spriteFrame);
         markQuadsDirty();
     }
     if (_texture && _rect.size.width <= 0.0f && _rect.size.height <= 0.0f)

@@ -49,7 +49,8 @@ public:
     // ---- texture ------------------------------------------------------------------------
     /** Shows the whole image of a file; false (and nothing changed) when it cannot be loaded. */
     bool setTexture(const std::string& fileName);
-    /** Changes the texture and keeps the rectangle (the whole texture when there was none). */
+    /** Changes the texture and keeps the rectangle (the whole texture when there was none); a
+     *  sprite frame of another texture is let go. */
     void setTexture(Texture2D* texture);
     /** The texture shown, or null. */
     Texture2D* getTexture() const { return _texture; }

@@ -253,7 +253,7 @@ std::string Helper::formatNumbers(const std::string& pattern, std::initializer_l
             continue;
         }
         const std::string spec = "%" + flags + width + precision + "ll" + conv;
-        char buf[128];
+        char buf[1100]; // room for a width or precision of 999 and a sign
         const long long v = *next++;
         if (conv == 'd' || conv == 'i')
             std::snprintf(buf, sizeof buf, spec.c_str(), v);
@@ -295,8 +295,22 @@ ProgressTimer* Helper::replaceWithProgressTimer(Sprite* sprite, ProgressTimer::T
     timer->setCameraMask(sprite->getCameraMask(), false);
     if (const NodeExtension* e = sprite->getExtension()) timer->setExtension(e->clone());
     const int z = sprite->getLocalZOrder();
+    // Siblings of the same z-order are drawn in the order they were added: those that came
+    // after the sprite are added again after the timer, so it is drawn where the sprite was.
+    std::vector<RefPtr<Node>> later;
+    bool after = false;
+    for (Node* child : parent->getChildren()) {
+        if (child == sprite)
+            after = true;
+        else if (after && child->getLocalZOrder() == z)
+            later.emplace_back(child);
+    }
     sprite->removeFromParent();
     parent->addChild(timer, z);
+    for (const RefPtr<Node>& n : later) {
+        parent->removeChild(n.get(), false);
+        parent->addChild(n.get(), z);
+    }
     return timer;
 }
 

@@ -63,9 +63,9 @@ public:
      *  null when no camera of its scene draws it. */
     static const Camera* getCameraDrawing(const Node* node);
 
-    /** Puts a progress timer in the sprite's place: same parent, z-order, placement, look,
-     *  name, tag and loader data; the sprite leaves the tree (the timer keeps it). Null when the
-     *  sprite is null or has no parent. */
+    /** Puts a progress timer in the sprite's place: same parent, z-order, draw order among the
+     *  siblings, placement, look, name, tag and loader data; the sprite leaves the tree (the
+     *  timer keeps it). Null when the sprite is null or has no parent. */
     static ProgressTimer* replaceWithProgressTimer(Sprite* sprite, ProgressTimer::Type type);
 };
 

@@ -43,6 +43,9 @@ public:
     /** How deep in "Import" nodes the node's file lies (0: the file loaded). A timeline binds
      *  only the nodes of its own file, so ids of nested layouts never clash with the outer's. */
     int importDepth = 0;
+    /** For the root of an imported layout: the timeline id the importing file gave it (the
+     *  "Import" node's id, of the file one level out), -1 when it gave none. */
+    int importedId = -1;
     LayoutRules rules;
     /** The node's fields as loaded (every field but its children); may be null. */
     std::shared_ptr<const ValueMap> fields;

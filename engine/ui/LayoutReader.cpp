@@ -110,17 +110,15 @@ Node* LayoutReader::build(const LayoutDocument::NodeDesc& desc, BuildContext& ct
             --ctx.importDepth;
             ctx.files.pop_back();
             if (!node) return nullptr;
-            // The import's own fields go over the imported root; its id and custom property
-            // (when given) replace the root's, and an id makes the root part of this file's
-            // timeline.
+            // The import's own fields go over the imported root (its custom property, when
+            // given, replaces the root's). An id makes the root part of this file's timeline
+            // too; the root keeps its own id for the timeline of the file it came from.
             LayoutNodeData* data = LayoutNodeData::ensure(node);
             const int rootId = data ? data->timelineId : -1;
             layoutApplyCommonFields(node, *desc.fields);
             if (data) {
-                if (LayoutProps::has(*desc.fields, "id"))
-                    data->importDepth = ctx.importDepth;
-                else
-                    data->timelineId = rootId;
+                data->importedId = LayoutProps::has(*desc.fields, "id") ? data->timelineId : -1;
+                data->timelineId = rootId;
             }
         } else {
             // A missing or damaged nested layout leaves a placeholder, like a failed creator.

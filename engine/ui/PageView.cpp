@@ -147,7 +147,9 @@ void PageView::onDragReleased(const Vec2& velocity) {
     else if (moved < -w * kTurnShare || velocity.x > kFlickSpeed)
         target = _current - 1;
     target = std::clamp(target, 0L, static_cast<long>(_pages.size()) - 1);
-    if (target != _current) _turnPending = true;
+    // The release decides: a turn it stopped (scrollToPage held by a touch) that ends on the
+    // page it started from is no turn.
+    _turnPending = target != _current;
     _target = target;
     startAutoScroll(pagePosition(target), kTurnTime, true);
 }

@@ -2,7 +2,8 @@
 // PageView: a horizontal scroll view of pages, each a widget as large as the view, side by
 // side. A swipe turns to the next or previous page when it went a quarter of a page or was a
 // flick, else springs back; scrollToPage turns there in a timed scroll. When a turn ends (a
-// swipe that changed the page, or any scrollToPage) the TURNING call-back runs once. Widgets
+// swipe that changed the page, or any scrollToPage that no touch stopped) the TURNING call-back
+// runs once; a touch that stops a turn decides it as a swipe from the page it started on. Widgets
 // added as children become pages; pages are found by name like any child.
 
 #include "engine/base/Ref.h"

@@ -166,11 +166,15 @@ void Timeline::bindNodes(Node* root) {
     while (!stack.empty() && !wanted.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (const LayoutNodeData* d = LayoutNodeData::of(n);
-            d && d->timelineId >= 0 && d->importDepth == depth) {
-            auto it = wanted.find(d->timelineId);
+        if (const LayoutNodeData* d = LayoutNodeData::of(n)) {
+            // A node of this file by its id, or the root of a layout this file imports by the
+            // id of its "Import" node.
+            const int id = d->importDepth == depth                    ? d->timelineId
+                           : d->importDepth == depth + 1 && n != root ? d->importedId
+                                                                      : -1;
+            auto it = id >= 0 ? wanted.find(id) : wanted.end();
             if (it != wanted.end()) {
-                _nodes.emplace_back(d->timelineId, RefPtr<Node>(n));
+                _nodes.emplace_back(id, RefPtr<Node>(n));
                 wanted.erase(it);
             }
         }

@@ -11,7 +11,7 @@ int CEventMgr::_curGloEventLseId = 1;
 namespace {
 
 vexa::EventDispatcher* engineDispatcher() {
-    vexa::Director* d = vexa::Director::getInstance();
+    vexa::Director* d = vexa::Director::peekInstance();
     return d ? d->getEventDispatcher() : nullptr;
 }
 

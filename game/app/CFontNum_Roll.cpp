@@ -1,5 +1,8 @@
 #include "game/app/CFontNum_Roll.h"
 
+#include "engine/scene/LabelBMFont.h"
+#include "engine/ui/TextBMFont.h"
+
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -43,9 +46,13 @@ void CFontNum_Roll::update(float t) {
         _shown =
             static_cast<int>(static_cast<long long>(_from) + static_cast<long long>(std::floor(span * t)));
     }
-    if (_setter && _target) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", _shown);
+    if (!_target) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", _shown);
+    if (_setter)
         _setter(_target, text);
-    }
+    else if (auto* label = dynamic_cast<vexa::LabelBMFont*>(_target))
+        label->setString(text);
+    else if (auto* widget = dynamic_cast<vexa::ui::TextBMFont*>(_target))
+        widget->setString(text);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // CFontNum_Roll: an interval action that rolls a number label from one value to another:
 // at progress t the label shows from + floor((to - from) * t), and exactly `to` at the end.
-// The label is the action's target; the text reaches it through the setter given at
-// creation, which gets the target and the new text (a bitmap-font label's setString), so the
-// action works with any label node. Runs on the action manager like every action.
+// The label is the action's target: a bitmap-font label (vexa::LabelBMFont, or the layouts'
+// ui::TextBMFont widget) gets the text through its setString; a setter given at creation
+// replaces that, for any other node. Runs on the action manager like every action.
 
 #include "engine/action/ActionInterval.h"
 
@@ -16,7 +16,8 @@ public:
     using TextSetter = std::function<void(vexa::Node* label, const std::string& text)>;
 
     /** An autoreleased roll over duration seconds; null when the allocation failed. Without a
-     *  setter the action computes the numbers but shows nothing. */
+     *  setter the text goes to the target when it is a bitmap-font label (other targets show
+     *  nothing). */
     static CFontNum_Roll* create(int from, int to, float duration, TextSetter setter = {});
     bool initWithDuration(int from, int to, float duration);
 
@@ -39,5 +40,5 @@ private:
     int _from = 0;
     int _to = 0;
     int _shown = 0;
-    TextSetter _setter; // may be empty
+    TextSetter _setter; // may be empty: the target's own setString
 };

@@ -97,10 +97,11 @@ std::unique_ptr<uint8_t[]> xxtea_encrypt(const uint8_t* data, uint32_t len, cons
 std::unique_ptr<uint8_t[]> xxtea_decrypt(const uint8_t* data, uint32_t len, const uint8_t* key,
                                          uint32_t keyLen, uint32_t& outLen) {
     outLen = 0;
-    if (!data) return nullptr;
+    // A ciphertext has at least two whole words (data and the length word). Fewer than 8
+    // bytes would be zero-padded into words that no encryption produced (and could pass the
+    // length check by chance); one word the cipher leaves unchanged.
+    if (!data || len < 8) return nullptr;
     std::vector<uint32_t> v = toWords(data, len, 0);
-    // One word cannot carry both data and its length, and the cipher leaves it unchanged.
-    if (v.size() < 2) return nullptr;
     uint32_t k[4];
     keyWords(key, keyLen, k);
     const uint32_t n = static_cast<uint32_t>(v.size());

@@ -19,7 +19,7 @@ std::unique_ptr<uint8_t[]> xxtea_encrypt(const uint8_t* data, uint32_t len, cons
                                          uint32_t keyLen, uint32_t& outLen);
 
 /** The plaintext of a ciphertext: outLen = m bytes, followed by one zero byte that is not
- *  counted. Null with outLen 0 when the input has fewer than two words (8 bytes) or the
- *  length word fails the check. */
+ *  counted. Null with outLen 0, before deciphering, when the input is shorter than two
+ *  words (8 bytes); null when the length word fails the check. */
 std::unique_ptr<uint8_t[]> xxtea_decrypt(const uint8_t* data, uint32_t len, const uint8_t* key,
                                          uint32_t keyLen, uint32_t& outLen);

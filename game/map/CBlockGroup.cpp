@@ -83,8 +83,11 @@ void CBlockGroup::removeInsideBlock(CBaseMapBlock* block) {
         block->setPhyEnable(false);
         _removedBlocks.push_back(block); // keeps the group's reference
     } else {
-        if (vexa::Node* n = block->getRenderNode()) n->removeFromParent();
-        // The block may be the caller; it stays alive until the end of the frame.
+        // Gone for good: the node leaves the scene and the block its world and group now. It
+        // may be the caller, so it stays alive until the end of the frame; the world may not
+        // (a scene switch ends it before the frame's pool drains).
+        block->removeFromWorld();
+        block->setParentGameObject(nullptr);
         block->autorelease();
     }
     if (!_insideBlocks.empty()) return;

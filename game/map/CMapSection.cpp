@@ -86,8 +86,10 @@ vexa::Size CMapSection::getSectionSize() const {
 }
 
 void CMapSection::reset() {
-    for (auto& [node, block] : _blocksByNode)
-        block->reset();
+    // In layout order (the object list), so a reset plays out the same way in every run.
+    std::vector<vexa::RefPtr<CGameWorldObject>> objects(_objects.begin(), _objects.end());
+    for (auto& o : objects)
+        if (auto* block = dynamic_cast<CBaseMapBlock*>(o.get())) block->reset();
 }
 
 int CMapSection::removeGameObject(CGameWorldObject* obj) {

@@ -39,6 +39,7 @@ TEST(AnimPreview, TheFileTypePicksThePreview) {
     EXPECT_EQ(hoplahost::animPreviewKind("a/B.EXPORTJSON"), AnimPreviewKind::ARMATURE);
     EXPECT_EQ(hoplahost::animPreviewKind("effect/terrain_4_1.plist"), AnimPreviewKind::PARTICLES);
     EXPECT_EQ(hoplahost::animPreviewKind("player/role_1.json"), AnimPreviewKind::SKELETON);
+    EXPECT_EQ(hoplahost::animPreviewKind("player/ROLE_1.JSON"), AnimPreviewKind::SKELETON);
     EXPECT_EQ(hoplahost::animPreviewKind("notes.txt"), AnimPreviewKind::UNKNOWN);
     EXPECT_EQ(hoplahost::animPreviewKind("dir.plist/file"), AnimPreviewKind::UNKNOWN);
     EXPECT_EQ(hoplahost::animPreviewKind(""), AnimPreviewKind::UNKNOWN);

@@ -2,10 +2,22 @@
 // status 1 when the level cannot be built.
 
 #include "host/CommandLine.h"
+#include "host/LevelViewer.h"
 
+#include "game/app/CBlockConData.h"
+#include "game/app/CPlayerConData.h"
+#include "game/app/CSingletonMgr.h"
+#include "game/player/CPlayer.h"
+#include "game/world/CGameWorld.h"
+#include "game/world/CGameWorldMgr.h"
+
+#include "support/EngineFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/base/Configuration.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -96,4 +108,36 @@ TEST(LevelViewer, TheShippedTwoLayerLevelShowsItsMap) {
     };
     EXPECT_TRUE(inkBetween(480, 1080 - 150, 1080 - 110));
     EXPECT_FALSE(inkBetween(480, 1080 - 260, 1080 - 200)); // open sky between the ledges
+}
+
+namespace {
+
+class LevelViewerScene : public testsupport::EngineFixture {
+protected:
+    void TearDown() override {
+        EngineFixture::TearDown();
+        CSingletonMgr::destoryAllGlobalInstance();
+        vexa::ui::LayoutReader::destroyInstance();
+        vexa::FileUtils::destroyInstance();
+        vexa::Configuration::destroyInstance();
+    }
+};
+
+} // namespace
+
+TEST_F(LevelViewerScene, TheShippedProtectedConfigurationIsRead) {
+    // The block configuration and the role table ship protected: the viewer reads them through
+    // the build's key, so the blocks get their defaults and the player its role.
+    vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+    std::string error;
+    vexa::Scene* level = hoplahost::createLevelScene("map/level_1-1.gmap", &error);
+    ASSERT_NE(level, nullptr) << error;
+    EXPECT_EQ(CBlockConData::getInstance()->getBlockConfig(MBT_SPRING, "springSpeed").asFloat(), 1500.0f);
+    ASSERT_NE(CPlayerConData::getInstance()->getPlayerCon(1), nullptr);
+    CGameWorld* world = CGameWorldMgr::getInstance()->getFrontGameWorld();
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(world->getPlayer()->getPlayerConfig(), nullptr);
+    EXPECT_EQ(world->getPlayer()->getPlayerType(), 1);
+    EXPECT_EQ(vexa::Configuration::getInstance()->getValue("canResurgenceTime").asInt(), 3);
+    CGameWorldMgr::getInstance()->closeOneGameWorld(world);
 }

@@ -78,3 +78,21 @@ TEST(Screenshot, AnUnwritableScreenshotFailsWithOneLine) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
 }
+
+TEST(Screenshot, TheSameInputAndSeedGiveTheSamePicture) {
+    // The demo answers a tap, Space and the tilt, so the picture shows what the input did.
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("in.txt"), "2 tilt 0.5 0\n20 touch down 120 650\n21 touch up 120 650\n"
+                                               "24 key down 59\n25 key up 59\n");
+    auto picture = [&](const std::string& name, bool withInput) {
+        auto r = hopla(dir, "--frames 30 --seed 5 --screenshot " + dir.file(name) +
+                                (withInput ? " --input " + dir.file("in.txt") : std::string()));
+        EXPECT_EQ(r.status, 0) << r.err;
+        vexa::Image image;
+        EXPECT_TRUE(image.initWithFile(dir.file(name))) << name;
+        return image.getPixels();
+    };
+    const auto a = picture("a.png", true), b = picture("b.png", true), still = picture("c.png", false);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, still);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 using layoutc::compileLayout;
@@ -195,4 +196,46 @@ TEST(LayoutCompilerTool, ShippedLayoutsNameOnlyFilesThatExist) {
         EXPECT_EQ(r.status, 0) << rel << ": " << r.out << r.err;
     }
     EXPECT_GE(count, 1);
+}
+
+namespace {
+
+// The first indented block after a heading of the "Layouts" section of docs/formats.md.
+std::string documentedExample(const std::string& heading) {
+    const std::string doc = testsupport::readFile(std::string(HOPLA_SOURCE_DIR) + "/docs/formats.md");
+    const auto section = doc.find("## Layouts");
+    const auto at = doc.find(heading, section);
+    if (section == std::string::npos || at == std::string::npos) return "";
+    std::istringstream in(doc.substr(at));
+    std::string line, block;
+    while (std::getline(in, line)) {
+        if (line.rfind("    ", 0) == 0)
+            block += line.substr(4) + "\n";
+        else if (!block.empty())
+            break;
+    }
+    return block;
+}
+
+} // namespace
+
+TEST(LayoutSource, TheDocumentedExamplesAreValid) {
+    const std::string compiled = documentedExample("### The compiled form");
+    ASSERT_FALSE(compiled.empty());
+    std::string why;
+    auto doc = LayoutDocument::parse(compiled, &why);
+    ASSERT_TRUE(doc) << why;
+    EXPECT_EQ(LayoutProps::getString(*doc->root.children[0].fields, "custom"),
+              "p-springSpeed:1800,springTime:0.5");
+    EXPECT_EQ(doc->timeline->animations.size(), 1u);
+
+    const std::string source = documentedExample("### The source form");
+    ASSERT_FALSE(source.empty());
+    const layoutc::CompileResult r = compileLayout(source, "uiLackRes.layout");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.required, (std::vector<std::string>{"Panel_root", "Panel_lackGem", "Button_close"}));
+    auto lack = LayoutDocument::parse(r.json, &why);
+    ASSERT_TRUE(lack) << why;
+    EXPECT_EQ(lack->timeline->tracks.size(), 2u);
+    EXPECT_EQ(lack->timeline->events.size(), 1u);
 }

@@ -172,25 +172,46 @@ TEST_F(ActionFixture, CardinalSplinePassesThroughItsPointsAndItsReverseRetracesI
 }
 
 TEST_F(ActionFixture, GlowwormPathLoopsForeverAndFreezesWhereItStands) {
-    const std::vector<Vec2> pts = {Vec2(0, 0), Vec2(80.0f, 0), Vec2(80.0f, 80.0f), Vec2(0, 0)};
-    auto* spline = CardinalSplineBy::create(1.0f, pts, 0.0f);
-    auto* path = Speed::create(RepeatForever::create(Sequence::create({spline, spline->reverse()})), 1.0f);
-    path->setTag(9011);
-    node->runAction(path);
-    step(60);
-    EXPECT_NEAR(node->getPositionX(), 0.0f, 1e-3) << "one full loop returns";
-    EXPECT_NEAR(node->getPositionY(), 0.0f, 1e-3);
-    step(20);
-    const Vec2 here = node->getPosition();
-    auto* speed = dynamic_cast<Speed*>(node->getActionByTag(9011));
-    ASSERT_NE(speed, nullptr);
-    speed->setSpeed(0.0f);
-    step(45);
-    EXPECT_EQ(node->getPosition(), here);
-    speed->setSpeed(1.0f);
-    step(40 + 120);
-    EXPECT_NEAR(node->getPositionX(), 0.0f, 1e-3);
-    EXPECT_NEAR(node->getPositionY(), 0.0f, 1e-3);
+    // The control points are positions in the parent's space with the node's own position
+    // first and last; a node at the origin reads them as plain offsets too.
+    struct Case {
+        const char* name;
+        Vec2 start;
+    };
+    const Case cases[] = {{"node at the origin", Vec2(0, 0)}, {"node off the origin", Vec2(40.0f, -25.0f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode();
+        n->setPosition(c.start);
+        const std::vector<Vec2> pts = {c.start, Vec2(80.0f, 0), Vec2(80.0f, 80.0f), c.start};
+        auto* spline = CardinalSplineBy::create(1.0f, pts, 0.0f);
+        auto* path =
+            Speed::create(RepeatForever::create(Sequence::create({spline, spline->reverse()})), 1.0f);
+        path->setTag(9011);
+        n->runAction(path);
+        // A third of the way the path stands on its second point, two thirds on its third.
+        step(10);
+        EXPECT_NEAR(n->getPositionX(), 80.0f, 1e-3);
+        EXPECT_NEAR(n->getPositionY(), 0.0f, 1e-3);
+        step(10);
+        EXPECT_NEAR(n->getPositionX(), 80.0f, 1e-3);
+        EXPECT_NEAR(n->getPositionY(), 80.0f, 1e-3);
+        step(40);
+        EXPECT_NEAR(n->getPositionX(), c.start.x, 1e-3) << "one full loop returns";
+        EXPECT_NEAR(n->getPositionY(), c.start.y, 1e-3);
+        step(20);
+        const Vec2 here = n->getPosition();
+        auto* speed = dynamic_cast<Speed*>(n->getActionByTag(9011));
+        ASSERT_NE(speed, nullptr);
+        speed->setSpeed(0.0f);
+        step(45);
+        EXPECT_EQ(n->getPosition(), here);
+        speed->setSpeed(1.0f);
+        step(40 + 120);
+        EXPECT_NEAR(n->getPositionX(), c.start.x, 1e-3) << "loops do not wander";
+        EXPECT_NEAR(n->getPositionY(), c.start.y, 1e-3);
+        n->stopAllActions();
+    }
 }
 
 TEST_F(ActionFixture, RotateByStacksAndRotateToTakesTheShortWay) {

@@ -396,6 +396,10 @@ TEST_F(SkeletonAnimationTest, UpdateZeroPlacesTheBonesWithoutAdvancing) {
     s->update(0.0f);
     EXPECT_FLOAT_EQ(bodyX(s), 100.0f);
     EXPECT_EQ(s->getCurrent(0)->getTrackTime(), 0.0);
+    // The bounding box on the body is in place too (a boss builds its shapes right after).
+    std::vector<Vec2> box;
+    ASSERT_TRUE(s->getBoundingBoxVertices("phyBoun", "phyBoun", box));
+    EXPECT_EQ(box.front(), Vec2(90.0f, 0.0f));
     // The walker's "clear all tracks and show the setup pose".
     s->clearTracks();
     s->setToSetupPose();

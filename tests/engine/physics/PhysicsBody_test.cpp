@@ -179,6 +179,73 @@ TEST_F(BodyTest, ScrollingRootCarriesRestingWalkersAndMovingPlatformsAlong) {
     EXPECT_NEAR(rider->getPositionX(), carrier->getPositionX(), 25.0f); // it slips while friction picks it up
 }
 
+TEST_F(BodyTest, RidersKeepTheirPlaceOnPlatformsThatMoveWithThem) {
+    // A walker rests on a pedal while the world's root scrolls. Whatever moves the two
+    // together (nothing, the root, a moving node holding both) must not slide the walker; a
+    // platform that moves under it by itself carries it.
+    enum class Where { BESIDE_ROOT, UNDER_ROOT_FEW, INSIDE_MOVER, CARRIED };
+    struct Case {
+        const char* name;
+        Where where;
+    };
+    const Case cases[] = {
+        {"both beside the scrolling root, which holds most bodies", Where::BESIDE_ROOT},
+        {"both under the scrolling root, which holds the fewer bodies", Where::UNDER_ROOT_FEW},
+        {"both inside a node that an action moves", Where::INSIDE_MOVER},
+        {"the pedal on a child of a moving node, the walker beside it", Where::CARRIED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root->removeAllChildren();
+        root->setPosition(Vec2::ZERO);
+        std::vector<Node*> others;
+        Node* home = root; // where the pedal and the walker live
+        if (c.where == Where::BESIDE_ROOT) {
+            Node* beside = Node::create();
+            scene->addChild(beside);
+            others.push_back(beside);
+            home = beside;
+        }
+        Node* mover = nullptr;
+        if (c.where == Where::INSIDE_MOVER || c.where == Where::CARRIED) {
+            mover = Node::create();
+            root->addChild(mover);
+            mover->runAction(StepMove::create(Vec2(2, 0)));
+        }
+        // The other bodies of the world, on the root or beside it.
+        for (int i = 0; i < 6; ++i) {
+            Node* n = place(staticBox(20, 20, 10 + i), Vec2(1000.0f + 50 * i, 0));
+            if (c.where == Where::UNDER_ROOT_FEW) {
+                n->retain();
+                n->removeFromParent();
+                scene->addChild(n);
+                n->release();
+                others.push_back(n);
+            }
+        }
+        Node* pedalParent = c.where == Where::INSIDE_MOVER ? mover : home;
+        if (c.where == Where::CARRIED) {
+            pedalParent = Node::create();
+            mover->addChild(pedalParent);
+        }
+        Node* pedal = place(staticBox(200, 20, 2), Vec2(0, 0), pedalParent);
+        Node* walker =
+            place(fallingBox(20, 20, 1), Vec2(0, 21), c.where == Where::INSIDE_MOVER ? mover : home);
+        frames(15);
+        for (int f = 0; f < 60; ++f) {
+            root->setPosition(root->getPosition() + Vec2(3.0f, -7.0f));
+            frames(1);
+        }
+        Vec2 onPedal =
+            pedal->convertToNodeSpace(walker->convertToWorldSpace(walker->getAnchorPointInPoints()));
+        EXPECT_NEAR(onPedal.y, 20.0f, 0.5f);
+        // Carried: the pedal moved 150 under it, friction takes it along after a short slip.
+        EXPECT_NEAR(onPedal.x, 0.0f, c.where == Where::CARRIED ? 25.0f : 0.5f);
+        for (Node* n : others)
+            n->removeFromParent();
+    }
+}
+
 TEST_F(BodyTest, GravityOffBodyKeepsItsVelocityWithoutMovingUntilGravityReturns) {
     PhysicsBody* b = fallingBox(20, 20, 1);
     b->setGravityEnable(false);

@@ -181,48 +181,77 @@ TEST_F(ContactTest, RemovingABodyFromItsOwnBeginIsSafeAndSeparates) {
 
 TEST_F(ContactTest, SeparateFiresWhenABodyLeavesButNotAcrossAWorldPause) {
     enum class Leave { DISABLE_BODY, REMOVE_NODE, DETACH_SECTION, DISABLE_INSIDE_CALLBACK };
-    for (Leave how :
-         {Leave::DISABLE_BODY, Leave::REMOVE_NODE, Leave::DETACH_SECTION, Leave::DISABLE_INSIDE_CALLBACK}) {
-        SCOPED_TRACE(static_cast<int>(how));
-        recordPreSolve = false;
-        root->removeAllChildren();
-        seen.clear();
-        Node* section = Node::create();
-        root->addChild(section);
-        PhysicsBody* platform = staticBox(200, 20, 2);
-        Node* platformNode = place(platform, Vec2(0, 0), section);
-        place(fallingBox(20, 20, 1), Vec2(0, 22));
-        frames(10);
-        ASSERT_EQ(count(Code::BEGIN), 1);
-        ASSERT_EQ(count(Code::SEPARATE), 0);
-        switch (how) {
-        case Leave::DISABLE_BODY:
-            platform->setEnabled(false);
-            EXPECT_EQ(count(Code::SEPARATE), 1); // at once: the world was not stepping
-            break;
-        case Leave::REMOVE_NODE:
-            platformNode->removeFromParent();
-            EXPECT_EQ(count(Code::SEPARATE), 1);
-            break;
-        case Leave::DETACH_SECTION:
-            section->removeFromParent();
-            EXPECT_EQ(count(Code::SEPARATE), 1);
-            break;
-        case Leave::DISABLE_INSIDE_CALLBACK: {
-            recordPreSolve = true;
-            listener->onContactPreSolve = [&](PhysicsContact& c, vexa::PhysicsContactPreSolve&) {
+    // Refused: a begin that returned false (the slideway's) hears the separate all the same.
+    for (bool refused : {false, true})
+        for (Leave how : {Leave::DISABLE_BODY, Leave::REMOVE_NODE, Leave::DETACH_SECTION,
+                          Leave::DISABLE_INSIDE_CALLBACK}) {
+            if (refused && how == Leave::DISABLE_INSIDE_CALLBACK)
+                continue; // an ignored pair has no pre-solve
+            SCOPED_TRACE(static_cast<int>(how) + (refused ? 10 : 0));
+            recordPreSolve = false;
+            root->removeAllChildren();
+            seen.clear();
+            onBegin = [refused](PhysicsContact&) { return !refused; };
+            Node* section = Node::create();
+            root->addChild(section);
+            PhysicsBody* platform = staticBox(200, 20, 2);
+            Node* platformNode = place(platform, Vec2(0, 0), section);
+            // Refused, the box would fall through: it hangs in the platform with gravity off.
+            PhysicsBody* box = fallingBox(20, 20, 1);
+            box->setGravityEnable(!refused);
+            place(box, Vec2(0, refused ? 12.0f : 22.0f));
+            frames(10);
+            ASSERT_EQ(count(Code::BEGIN), 1);
+            ASSERT_EQ(count(Code::SEPARATE), 0);
+            switch (how) {
+            case Leave::DISABLE_BODY:
                 platform->setEnabled(false);
-                EXPECT_TRUE(platform->getShapes().size() == 1u && !platform->isEnabled());
-                return c.getShapeA() != nullptr;
-            };
-            frames(1);
-            EXPECT_EQ(count(Code::SEPARATE), 1); // right after the step
-            break;
+                EXPECT_EQ(count(Code::SEPARATE), 1); // at once: the world was not stepping
+                break;
+            case Leave::REMOVE_NODE:
+                platformNode->removeFromParent();
+                EXPECT_EQ(count(Code::SEPARATE), 1);
+                break;
+            case Leave::DETACH_SECTION:
+                section->removeFromParent();
+                EXPECT_EQ(count(Code::SEPARATE), 1);
+                break;
+            case Leave::DISABLE_INSIDE_CALLBACK: {
+                recordPreSolve = true;
+                listener->onContactPreSolve = [&](PhysicsContact& c, vexa::PhysicsContactPreSolve&) {
+                    platform->setEnabled(false);
+                    EXPECT_TRUE(platform->getShapes().size() == 1u && !platform->isEnabled());
+                    return c.getShapeA() != nullptr;
+                };
+                frames(1);
+                EXPECT_EQ(count(Code::SEPARATE), 1); // right after the step
+                break;
+            }
+            }
+            EXPECT_TRUE(seen.back().removal);
+            listener->onContactPreSolve = nullptr;
         }
-        }
-        EXPECT_TRUE(seen.back().removal);
-        listener->onContactPreSolve = nullptr;
-    }
+    onBegin = nullptr;
+
+    // The glow-worm: its begin disables its own body and refuses; separate follows the step.
+    root->removeAllChildren();
+    seen.clear();
+    PhysicsBody* worm = staticBox(30, 30, 6);
+    place(worm, Vec2(0, 0));
+    onBegin = [worm](PhysicsContact&) {
+        worm->setEnabled(false);
+        return false;
+    };
+    PhysicsBody* player = fallingBox(20, 20, 1);
+    player->setGravityEnable(false);
+    place(player, Vec2(0, 10));
+    frames(1);
+    EXPECT_EQ(count(Code::BEGIN), 1);
+    ASSERT_EQ(count(Code::SEPARATE), 1);
+    EXPECT_TRUE(seen.back().removal);
+    frames(5);
+    EXPECT_EQ(count(Code::BEGIN), 1);
+    onBegin = nullptr;
 
     // A world pause: no step, the root exits (its listener pauses), then everything resumes.
     root->removeAllChildren();

@@ -3,6 +3,7 @@
 #include "engine/render/RenderFixture.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/View.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace vexa;
 using rendertest::RenderFixture;
@@ -353,4 +355,47 @@ TEST_F(RendererTest, QuarterTurnsKeepThePictureTheRightWayRound) {
         EXPECT_COLOR_NEAR(pixelAt(275, 275), c.bottomLeft, 0) << c.degrees;
         EXPECT_COLOR_NEAR(pixelAt(325, 275), c.bottomRight, 0) << c.degrees;
     }
+}
+
+TEST_F(RendererTest, CamerasSetUpLikeTheDefaultOneFollowAResizedWindow) {
+    Texture2D* red = solidTexture("red", 4, 4, kRed);
+    Texture2D* green = solidTexture("green", 4, 4, kGreen);
+    // An interface camera made like the default one, and a camera with a projection of its own.
+    Camera* ui = Camera::createDefaultCamera();
+    ui->setCameraFlag(Camera::USER5);
+    ui->setDepth(1);
+    scene->addChild(ui);
+    Camera* own = Camera::createOrthographic(648, 1080, 1, 2000);
+    own->setCameraFlag(Camera::USER2);
+    own->setPosition3D(Vec3(324, 540, 1000));
+    scene->addChild(own);
+    Sprite* world = box(red, 100, 100, 100, 100);
+    scene->addChild(world);
+    Sprite* hud = box(green, 324, 300, 100, 100);
+    hud->setCameraMask(Camera::USER5);
+    scene->addChild(hud);
+    renderFrame(); // the scene is on stage
+
+    // The window becomes 800 x 700: the design width fills 800 pixels, the visible height
+    // shrinks to 567 units, and every camera that follows the window sees the new area.
+    Director* d = Director::getInstance();
+    d->setRenderer(nullptr);
+    renderer = OffscreenRenderer::create(800, 700);
+    d->setRenderer(renderer.get());
+    d->getView()->setFrameSize(800, 700);
+    renderFrame();
+    const float k = 800.0f / 648.0f; // pixels per design unit
+    auto at = [&](float x, float y) { return pixelAt(x * k, y * k); };
+    for (float y : {60.0f, 140.0f})
+        for (float x : {60.0f, 140.0f})
+            EXPECT_COLOR_NEAR(at(x, y), kRed, 0) << "world at " << x << "," << y;
+    for (float y : {260.0f, 340.0f})
+        for (float x : {284.0f, 364.0f})
+            EXPECT_COLOR_NEAR(at(x, y), kGreen, 0) << "interface at " << x << "," << y;
+    for (auto [x, y] : {std::pair{324.0f, 240.0f}, {324.0f, 360.0f}, {254.0f, 300.0f}, {394.0f, 300.0f}})
+        EXPECT_COLOR_NEAR(at(x, y), kBlack, 0) << "beside the interface at " << x << "," << y;
+    // The camera with its own projection keeps it.
+    EXPECT_EQ(own->getType(), Camera::Type::ORTHOGRAPHIC);
+    EXPECT_FLOAT_EQ(own->getAspectRatio(), 648.0f / 1080.0f);
+    EXPECT_FLOAT_EQ(ui->getAspectRatio(), 800.0f / 700.0f);
 }

@@ -70,3 +70,15 @@ TEST_F(CameraTest, CamerasSortByDepthAndUnregisterOnRemoval) {
     scene->removeChild(a);
     EXPECT_EQ(scene->getCameras().size(), 2u);
 }
+
+TEST_F(CameraTest, SceneBuiltBeforeAResizeCatchesUpWhenItEnters) {
+    Scene* next = Scene::create();
+    next->retain();
+    director->getView()->setFrameSize(1080, 2340); // the running scene follows at once
+    EXPECT_NE(next->getContentSize(), director->getWinSize());
+    director->replaceScene(next);
+    step();
+    EXPECT_EQ(next->getContentSize(), director->getWinSize());
+    EXPECT_NEAR(next->getDefaultCamera()->getPositionY(), director->getWinSize().height / 2, 0.01);
+    next->release();
+}

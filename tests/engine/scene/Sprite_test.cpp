@@ -55,6 +55,17 @@ TEST_F(SpriteTest, ATextureRectangleSetsTheContentSizeAndTheFrameDescribesIt) {
     EXPECT_FLOAT_EQ(q[3].texCoord.x, 7.0f / 16);
     EXPECT_FLOAT_EQ(q[3].texCoord.y, 1.0f / 8);
     EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+
+    // Another texture under a frame: the frame reported is the one now shown, not the old one.
+    Sprite* framed = Sprite::createWithSpriteFrame(SpriteFrame::createWithTexture(t, Rect(0, 0, 4, 4)));
+    ASSERT_NE(framed, nullptr);
+    Texture2D* other = solidTexture("other", 8, 8, Color4B::BLACK);
+    framed->setTexture(other);
+    SpriteFrame* shown = framed->getSpriteFrame();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getTexture(), other);
+    EXPECT_EQ(shown->getRect(), Rect(0, 0, 4, 4));
+    EXPECT_TRUE(framed->isFrameDisplayed(shown));
 }
 
 TEST_F(SpriteTest, AHugeTilingIsDrawnStretched) {

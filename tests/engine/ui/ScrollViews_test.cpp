@@ -332,6 +332,29 @@ TEST_F(PageViewTest, ATurnEndsOnTheRightPageAndCallsBackOnce) {
     EXPECT_EQ(turns, 2);
 }
 
+TEST_F(PageViewTest, ATouchThatStopsATurnDecidesTheTurn) {
+    PageView* pv = makePages(4);
+    // Held at once: the content has not moved, so it stays on page 0 and nothing turned.
+    pv->scrollToPage(1);
+    touchDown(Vec2(300, 200));
+    step(3);
+    touchUp(Vec2(300, 200));
+    step(15);
+    EXPECT_EQ(pv->getCurrentPageIndex(), 0);
+    EXPECT_FLOAT_EQ(pv->getInnerContainerPosition().x, 0);
+    EXPECT_EQ(turns, 0) << "no turn, no call-back";
+    // Held half way to page 2: the release settles on the nearer page 1, one call-back.
+    pv->scrollToPage(2, 0.3f);
+    step(2);
+    touchDown(Vec2(300, 200));
+    step();
+    touchUp(Vec2(300, 200));
+    step(15);
+    EXPECT_EQ(pv->getCurrentPageIndex(), 1);
+    EXPECT_FLOAT_EQ(pv->getInnerContainerPosition().x, -400);
+    EXPECT_EQ(turns, 1);
+}
+
 TEST_F(PageViewTest, SwipesTurnOrSpringBack) {
     PageView* pv = makePages(3);
     // A slow swipe of 60 to the left (less than a quarter page): back to page 0, no call-back.

@@ -204,15 +204,29 @@ TEST_F(TimelineTest, TheIdsOfImportedLayoutsAreTheirOwn) {
         {"kind": "Node", "name": "outer_node", "id": 1}]})",
                                   R"({"animations": [{"name": "a", "start": 0, "end": 2}],
          "tracks": [{"id": 1, "property": "rot", "keys": [{"frame": 0, "value": 0}, {"frame": 2, "value": 90}]}]})");
-    Node* root = load(outer);
-    ASSERT_TRUE(root);
-    scene->addChild(root);
-    Timeline* t = open(root, outer);
-    t->play("a", false);
-    Node* imported = root->getChildByName("Import_inner");
-    Timeline* t2 = open(imported, inner);
-    t2->play("a", false);
-    step(2);
-    EXPECT_FLOAT_EQ(root->getChildByName("outer_node")->getRotation(), 90);
-    EXPECT_FLOAT_EQ(imported->getChildByName("inner_node")->getRotation(), 20);
+    // The same with the outer timeline animating the imported root itself (the import has an
+    // id of the outer file): each timeline still finds its own nodes.
+    const std::string outerNamed = doc(R"({"kind": "Node", "children": [
+        {"kind": "Import", "name": "Import_inner", "file": "inner.csb", "id": 2},
+        {"kind": "Node", "name": "outer_node", "id": 1}]})",
+                                       R"({"animations": [{"name": "a", "start": 0, "end": 2}],
+         "tracks": [{"id": 1, "property": "rot", "keys": [{"frame": 0, "value": 0}, {"frame": 2, "value": 90}]},
+                    {"id": 2, "property": "opacity", "keys": [{"frame": 0, "value": 0}, {"frame": 2, "value": 200}]}]})");
+    for (const std::string& text : {outer, outerNamed}) {
+        Node* root = load(text);
+        ASSERT_TRUE(root);
+        scene->addChild(root);
+        Timeline* t = open(root, text);
+        t->play("a", false);
+        Node* imported = root->getChildByName("Import_inner");
+        Timeline* t2 = open(imported, inner);
+        t2->play("a", false);
+        step(2);
+        EXPECT_FLOAT_EQ(root->getChildByName("outer_node")->getRotation(), 90);
+        EXPECT_FLOAT_EQ(imported->getChildByName("inner_node")->getRotation(), 20);
+        if (text == outerNamed) {
+            EXPECT_EQ(imported->getOpacity(), 200);
+        }
+        root->removeFromParent();
+    }
 }

@@ -8,7 +8,10 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/render/Image.h"
+#include "engine/render/OffscreenRenderer.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/ClippingNode.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -92,6 +95,41 @@ TEST_F(WidgetTest, ButtonsClickFromTouchesInDesignCoordinates) {
         tap(Vec2(324 + 125, 300)); // just outside the right edge
         EXPECT_EQ(c.clicks, 1);
     }
+}
+
+TEST_F(WidgetTest, DialogButtonsAreHitThroughTheUiCameraWhileTheWorldCameraMoves) {
+    // The world's perspective camera follows the climb 2000 units up; the dialog stays put on
+    // the screen, drawn by the "uiCamera" above it.
+    Node* root = showDialog(true);
+    auto* ok = static_cast<Button*>(Helper::seekWidgetByName(root, "Button_ok"));
+    Camera* world = scene->getDefaultCamera();
+    ASSERT_TRUE(world);
+    ASSERT_EQ(world->getType(), Camera::Type::PERSPECTIVE);
+    world->setPositionY(world->getPositionY() + 2000);
+    // A button of the world, 2000 up: on the screen where the dialog's button is, and one
+    // beside it.
+    auto* under = Button::create("ui/res/img/btn_green_normal.png");
+    under->setPosition(324, 2300);
+    scene->addChild(under);
+    auto* beside = Button::create("ui/res/img/btn_green_normal.png");
+    beside->setPosition(100, 2800);
+    scene->addChild(beside);
+    step();
+    Clicks dialog, onUnder, onBeside;
+    dialog.wire(ok);
+    onUnder.wire(under);
+    onBeside.wire(beside);
+    tap(Vec2(324, 300));
+    EXPECT_EQ(dialog.clicks, 1) << "at its design place";
+    EXPECT_EQ(onUnder.clicks, 0) << "the dialog, drawn last, takes the touch";
+    tap(Vec2(100, 800));
+    EXPECT_EQ(onBeside.clicks, 1) << "world widgets are hit through the world camera";
+    tap(Vec2(100, 2800));
+    EXPECT_EQ(onBeside.clicks, 1) << "not at their world coordinates";
+    // With the dialog gone the world button under it takes the touch.
+    root->removeFromParent();
+    tap(Vec2(324, 300));
+    EXPECT_EQ(onUnder.clicks, 1);
 }
 
 TEST_F(WidgetTest, HitTestsGoThroughTheScaledPanelOnATallScreen) {
@@ -210,6 +248,55 @@ TEST_F(WidgetTest, AListenerOfAnotherNodeLetsTouchesThroughOnOneWidget) {
     EXPECT_EQ(claimed, 1);
 }
 
+TEST_F(WidgetTest, TheGuidesDimLeavesAHoleOverItsButtonAndLetsTouchesThroughThere) {
+    // The tutorial guide: its full-screen dim panel moved into an inverted clipping node whose
+    // stencil is the button the guide points at, a widget of another dialog; touches on the
+    // button reach it, all others the dim claims.
+    auto renderer = OffscreenRenderer::create(648, 1080);
+    ASSERT_TRUE(renderer);
+    director->setRenderer(renderer.get());
+    Node* dialog = showDialog(true);
+    auto* ok = static_cast<Button*>(Helper::seekWidgetByName(dialog, "Button_ok"));
+    Clicks onOk;
+    onOk.wire(ok);
+    Node* guide = load(doc(R"({"kind": "Node", "name": "uiGuide", "size": [648, 1080], "children": [
+        {"kind": "Panel", "name": "Panel_di", "size": [648, 1080], "bgColor": "#000000", "bgOpacity": 255}]})"));
+    ASSERT_TRUE(guide);
+    RefPtr<Node> dim(guide->getChildByName("Panel_di"));
+    dim->removeFromParent();
+    ClippingNode* clip = ClippingNode::create(ok);
+    clip->setInverted(true);
+    clip->addChild(dim.get());
+    guide->addChild(clip, -1);
+    guide->setCameraMask(Camera::USER5, true);
+    scene->addChild(guide, 1600);
+    int claimed = 0;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        if (ok->isTouchInside(t)) return false;
+        ++claimed;
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, dim.get());
+    step();
+    Image frame;
+    ASSERT_TRUE(renderer->captureFrame(frame));
+    auto brightness = [&](int x, int y) {
+        const uint32_t p = frame.getPixelRGBA(x, 1079 - y);
+        return static_cast<int>(p >> 24) + static_cast<int>((p >> 16) & 0xFF) +
+               static_cast<int>((p >> 8) & 0xFF);
+    };
+    EXPECT_GT(brightness(324, 300), 150) << "the button shows through the hole";
+    EXPECT_EQ(brightness(324, 600), 0) << "the rest is dimmed";
+    EXPECT_EQ(brightness(324, 380), 0) << "just above the button";
+    tap(Vec2(324, 300));
+    tap(Vec2(324, 600));
+    EXPECT_EQ(onOk.clicks, 1);
+    EXPECT_EQ(claimed, 1);
+    director->setRenderer(nullptr);
+}
+
 TEST_F(WidgetTest, CheckBoxesToggleOnClickAndReport) {
     Node* box = load(doc(R"({"kind": "CheckBox", "name": "CheckBox_musicVolume", "bg": "ui/res/img/panel.png",
                             "cross": "ui/res/img/star.png", "pos": [200, 200], "selected": true})"));
@@ -309,6 +396,9 @@ TEST_F(WidgetTest, NumberPatternsFillOnlyIntegerConversions) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Helper::formatNumbers(c.pattern, c.values), c.expected) << c.pattern;
+    // The widest conversion filled is written whole.
+    EXPECT_EQ(Helper::formatNumbers("%999d|", {7}), std::string(998, ' ') + "7|");
+    EXPECT_EQ(Helper::formatNumbers("%.999x", {255}), std::string(997, '0') + "ff");
     EXPECT_EQ(Helper::utf8Length("Прыжок"), 6u);
     EXPECT_EQ(Helper::utf8Length("a\xff"
                                  "b"),
@@ -337,4 +427,29 @@ TEST_F(WidgetTest, ASpriteIsReplacedInPlaceByAProgressTimer) {
     EXPECT_EQ(bar->getContentSize(), Size(52, 52));
     EXPECT_EQ(root->getChildren()[1], bar) << "drawn between the same neighbours";
     EXPECT_EQ(Helper::replaceWithProgressTimer(nullptr, ProgressTimer::Type::BAR), nullptr);
+
+    // Layouts rarely set z-orders: among siblings of one z-order the timer keeps the sprite's
+    // place too (the marker drawn over the gauge stays over it), on the stage as well.
+    Node* hud = load(doc(R"({"kind": "Node", "children": [
+        {"kind": "Sprite", "name": "Image_heightBg"},
+        {"kind": "Sprite", "name": "Sprite_height", "image": "ui/res/img/star.png"},
+        {"kind": "Sprite", "name": "Image_head"},
+        {"kind": "Button", "name": "Button_pause", "normal": "ui/res/img/btn_green_normal.png"},
+        {"kind": "Sprite", "name": "Image_top", "z": 1}]})"));
+    ASSERT_TRUE(hud);
+    scene->addChild(hud);
+    step();
+    ProgressTimer* gauge = Helper::replaceWithProgressTimer(hud->getChildByName<Sprite*>("Sprite_height"),
+                                                            ProgressTimer::Type::BAR);
+    ASSERT_TRUE(gauge);
+    std::vector<std::string> order;
+    for (Node* n : hud->getChildren())
+        order.push_back(n->getName());
+    EXPECT_EQ(order, (std::vector<std::string>{"Image_heightBg", "Sprite_height", "Image_head",
+                                               "Button_pause", "Image_top"}));
+    auto* pause = hud->getChildByName<Button*>("Button_pause");
+    Clicks c;
+    c.wire(pause);
+    tap(pause->convertToWorldSpace(Vec2(20, 20)));
+    EXPECT_EQ(c.clicks, 1) << "a sibling moved behind the timer still takes touches";
 }

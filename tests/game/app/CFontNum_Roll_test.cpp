@@ -1,6 +1,8 @@
 #include "game/app/CFontNum_Roll.h"
 
 #include "engine/action/ActionManager.h"
+#include "engine/scene/LabelBMFont.h"
+#include "engine/ui/TextBMFont.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +82,27 @@ TEST_F(CFontNum_RollTest, CloneAndReverse) {
     back->startWithTarget(vexa::Node::create());
     back->update(1.0f);
     EXPECT_EQ(back->getShownValue(), 3);
+}
+
+TEST_F(CFontNum_RollTest, WithoutASetterBitmapFontLabelsShowTheNumber) {
+    // What the HUD and the result dialogs run it on: a bitmap-font label node, or the layouts'
+    // bitmap-font text widget.
+    vexa::LabelBMFont* label = vexa::LabelBMFont::create();
+    vexa::ui::TextBMFont* widget = vexa::ui::TextBMFont::create();
+    scene->addChild(label);
+    scene->addChild(widget);
+    label->runAction(CFontNum_Roll::create(0, 250, 1.0f));
+    widget->runAction(CFontNum_Roll::create(1000, 40, 1.0f));
+    step(15);
+    EXPECT_NE(label->getString(), "");
+    EXPECT_NE(label->getString(), "250");
+    step(15);
+    EXPECT_EQ(label->getString(), "250");
+    EXPECT_EQ(widget->getString(), "40");
+    // Any other node simply shows nothing.
+    vexa::Node* plain = vexa::Node::create();
+    scene->addChild(plain);
+    plain->runAction(CFontNum_Roll::create(0, 5, 0.1f));
+    step(5);
+    EXPECT_EQ(plain->getNumberOfRunningActions(), 0u);
 }

@@ -16,8 +16,9 @@ namespace {
 const std::string kSign = hopla::settings::kResourceSign;
 const std::string kKey = hopla::settings::kResourceKey;
 
-const char* const kPlist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<plist version=\"1.0\"><dict><key>springSpeed</key><real>1500</real></dict></plist>\n";
+const char* const kPlist =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<plist version=\"1.0\"><dict><key>springSpeed</key><real>1500</real></dict></plist>\n";
 
 /** The signed form of a content, as the shipped files have it. */
 std::string sealed(const std::string& plain, const std::string& key = kKey, const std::string& sign = kSign) {
@@ -84,11 +85,16 @@ TEST_F(CResourceCipherTest, DamagedOrShortSignedFiles) {
         {"signature only", kSign, ""},
         {"signature and 1 byte", kSign + "x", ""},
         {"signature and 7 bytes", kSign + "1234567", ""},
+        // 5 bytes that, zero-padded, would decipher under the build's default key to a valid
+        // length word (found by search): they must not be deciphered at all.
+        {"signature and 5 bytes that look valid once padded", kSign + std::string("\xd2\x83\x98\x78\xae", 5),
+         ""},
         {"truncated ciphertext", good.substr(0, good.size() - 4), ""},
         {"bad length word", badLength, ""},
         {"wrong key", sealed("0123456789abcdef", "another key"), ""},
         // Not signed: read as they are.
-        {"other signature", sealed("0123456789abcdef", kKey, "zzzzzzzz"), sealed("0123456789abcdef", kKey, "zzzzzzzz")},
+        {"other signature", sealed("0123456789abcdef", kKey, "zzzzzzzz"),
+         sealed("0123456789abcdef", kKey, "zzzzzzzz")},
         {"first 3 signature bytes", kSign.substr(0, 3), kSign.substr(0, 3)},
         {"empty file", "", ""},
     };
@@ -106,14 +112,16 @@ TEST_F(CResourceCipherTest, KeySettingsAndLifetime) {
     EXPECT_EQ(fu->getStringFromFile(path), sealed("secret"));
     cipher->setXXTEAKeyAndSign(kKey.data(), 0, kSign.data(), static_cast<int>(kSign.size()));
     EXPECT_FALSE(cipher->isEnabled());
-    cipher->setXXTEAKeyAndSign(kKey.data(), static_cast<int>(kKey.size()), kSign.data(), static_cast<int>(kSign.size()));
+    cipher->setXXTEAKeyAndSign(kKey.data(), static_cast<int>(kKey.size()), kSign.data(),
+                               static_cast<int>(kSign.size()));
     EXPECT_TRUE(cipher->isEnabled());
     EXPECT_EQ(fu->getStringFromFile(path), "secret");
     cipher->cleanupXXTEAKeyAndSign();
     EXPECT_EQ(fu->getStringFromFile(path), sealed("secret"));
 
     // The hook outlives the cipher safely: files then read as they are.
-    cipher->setXXTEAKeyAndSign(kKey.data(), static_cast<int>(kKey.size()), kSign.data(), static_cast<int>(kSign.size()));
+    cipher->setXXTEAKeyAndSign(kKey.data(), static_cast<int>(kKey.size()), kSign.data(),
+                               static_cast<int>(kSign.size()));
     CSingletonMgr::destoryAllGlobalInstance();
     EXPECT_EQ(fu->getStringFromFile(path), sealed("secret"));
 }
@@ -122,12 +130,12 @@ TEST_F(CResourceCipherTest, SignedEncryptAndUnEncrypt) {
     unsigned int n = 99;
     EXPECT_EQ(CResourceCipher::encrypt(nullptr, 3, "k", 1, "", 0, n), nullptr);
     EXPECT_EQ(n, 0u);
-    EXPECT_EQ(CResourceCipher::encrypt(reinterpret_cast<const unsigned char*>("x"), 0, "k", 1, "", 0, n), nullptr);
+    EXPECT_EQ(CResourceCipher::encrypt(reinterpret_cast<const unsigned char*>("x"), 0, "k", 1, "", 0, n),
+              nullptr);
     const std::string s = sealed("hello");
-    auto p = CResourceCipher::unEncrypt(reinterpret_cast<const unsigned char*>(s.data()),
-                                        static_cast<unsigned int>(s.size()), kKey.data(),
-                                        static_cast<unsigned int>(kKey.size()), kSign.data(),
-                                        static_cast<unsigned int>(kSign.size()), n);
+    auto p = CResourceCipher::unEncrypt(
+        reinterpret_cast<const unsigned char*>(s.data()), static_cast<unsigned int>(s.size()), kKey.data(),
+        static_cast<unsigned int>(kKey.size()), kSign.data(), static_cast<unsigned int>(kSign.size()), n);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.get()), n), "hello");
     EXPECT_EQ(p[n], 0);

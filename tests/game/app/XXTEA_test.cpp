@@ -92,6 +92,25 @@ TEST(XXTEA, ShortOrDamagedCiphertextIsRefused) {
     EXPECT_TRUE(dec(good, plain));
 }
 
+TEST(XXTEA, CiphertextsShorterThanTwoWordsAreRefusedBeforeDeciphering) {
+    // Each of these 5 to 7 bytes, zero-padded to two words, deciphers under kKey to a length
+    // word of 4: a decipher of the padded words would pass the length check and hand out four
+    // bytes of noise. A real ciphertext is always a whole number of words, at least two.
+    const std::vector<std::vector<uint8_t>> cases = {
+        {0xd2, 0x83, 0x98, 0x78, 0xae},
+        {0x21, 0xba, 0x94, 0xd6, 0x3f, 0x12},
+        {0xa3, 0x45, 0xdf, 0xfd, 0xf9, 0xd2, 0x1e},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> plain;
+        std::vector<uint8_t> padded = c;
+        padded.resize(8, 0);
+        ASSERT_TRUE(dec(padded, plain)) << "the padded form must be a valid ciphertext";
+        EXPECT_EQ(plain.size(), 4u);
+        EXPECT_FALSE(dec(c, plain)) << c.size() << " bytes";
+    }
+}
+
 TEST(XXTEA, KeysLongerThan16BytesAreCut) {
     const std::string recordKey = "lumwhap_vbx_tnoxfa";
     ASSERT_EQ(recordKey.size(), 18u);

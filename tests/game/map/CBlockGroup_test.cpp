@@ -150,6 +150,27 @@ INSTANTIATE_TEST_SUITE_P(StoryAndEndless, BlockGroupTest, ::testing::Values(fals
 
 class BlockGroupParamsTest : public GameWorldFixture {};
 
+TEST_F(BlockGroupParamsTest, AChildTakenOutInAStoryWorldLeavesTheWorldAtOnce) {
+    // The child lives on until the frame's pool drains; the world may be gone by then (the
+    // scene that ends it switches before the drain), so the child must not point at it.
+    CGameWorld* w = makeWorld(levelDesc());
+    ASSERT_NE(w, nullptr);
+    vexa::Node* groupNode = blockNode("blockContainer");
+    groupNode->addChild(pedalNode(Vec2(0, 0)));
+    groupNode->addChild(pedalNode(Vec2(250, 0)));
+    CMapSection* section = stackSection(w->getMapLayer(1), sectionNode(1080, {groupNode}));
+    auto* group = dynamic_cast<CBlockGroup*>(section->getBlockOfNode(groupNode));
+    ASSERT_NE(group, nullptr);
+    CBaseMapBlock* first = group->getInsideBlocks()[0];
+    group->removeInsideBlock(first); // autoreleased: alive until the pool drains
+    EXPECT_EQ(first->getGameWorld(), nullptr);
+    EXPECT_EQ(first->getParentGameObject(), nullptr);
+    EXPECT_EQ(first->getWholeBlock(), first);
+    scene->removeChild(w->getRootNode());
+    w->end(); // the manager held the last reference: the world is destroyed now
+    step();   // the pool drains: the child dies without touching the world
+}
+
 TEST_F(BlockGroupParamsTest, TheGroupsParametersReachEveryInsideBlock) {
     // The group forwards its own node's parameters; a kind decides what to do with them.
     struct Recorder : public CBlock_pedal {

@@ -2,6 +2,8 @@
 // whose sections hold pedals and groups, that tick, scroll after the player and decide won or
 // lost.
 
+#include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/map/CBlockGroup.h"
 #include "game/world/CGameResultChecker.h"
 
@@ -11,6 +13,9 @@
 #include "engine/scene/Camera.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace gametest;
 
@@ -117,4 +122,42 @@ TEST_F(ShippedLevelsTest, TheTwoLayerLevelChangesItsCurrentLayer) {
     EXPECT_EQ(world->getCurMapLayerNo(), 2);
     EXPECT_FLOAT_EQ(back->getEffectLv(), 0.0f);
     EXPECT_FALSE(world->changeMapLayerHierarchy(1)); // no third layer
+}
+
+TEST_F(ShippedLevelsTest, EveryLedgeIsWithinOneJumpOfTheOneBelow) {
+    // The player bounces on every ledge it lands on; a tap adds the double jump. A climb that
+    // needs the double jump at every section's seam (or a nearly full one) is no first level:
+    // on each layer, from the starting floor up, the next ledge is at most a single jump of
+    // the first role above the one below, less a 20 px margin (the rise ends slowly).
+    ASSERT_TRUE(CResourceCipher::installBuildKeys());
+    CPlayerConData* roles = CPlayerConData::getInstance();
+    ASSERT_TRUE(roles->init());
+    ASSERT_NE(roles->getPlayerCon(1), nullptr);
+    const float reach = roles->getPlayerCon(1)->jumpHeight - 20.0f;
+    ASSERT_GT(reach, 100.0f);
+    for (const char* path : {"map/level_1-1.gmap", "map/level_1-2.gmap"}) {
+        CGameWorld* world = load(path);
+        ASSERT_NE(world, nullptr) << path;
+        for (int no = 1; no <= world->getMapLayerCount(); ++no) {
+            std::vector<float> ledges = {5.0f}; // the starting floor
+            std::function<void(CBaseMapBlock*, float)> collect = [&](CBaseMapBlock* b, float base) {
+                const float y = base + b->getRenderNode()->getPositionY();
+                if (b->getBlockType() == MBT_PEDAL) ledges.push_back(y);
+                if (auto* group = dynamic_cast<CBlockGroup*>(b))
+                    for (CBaseMapBlock* inside : group->getInsideBlocks())
+                        collect(inside, y);
+            };
+            for (CMapSection* s : world->getMapLayer(no)->getSections())
+                for (CGameWorldObject* o : s->getObjects())
+                    if (auto* b = dynamic_cast<CBaseMapBlock*>(o))
+                        collect(b, s->getRenderNode()->getPositionY());
+            std::sort(ledges.begin(), ledges.end());
+            for (std::size_t i = 1; i < ledges.size(); ++i)
+                EXPECT_LE(ledges[i] - ledges[i - 1], reach)
+                    << path << ", layer " << no << ": from " << ledges[i - 1] << " to " << ledges[i];
+        }
+        scene->removeChild(world->getRootNode());
+        CGameWorldMgr::getInstance()->closeOneGameWorld(world);
+        step();
+    }
 }
