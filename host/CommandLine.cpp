@@ -9,7 +9,8 @@ namespace hoplahost {
 namespace {
 
 bool parseCount(const std::string& text, long long min, long long& out) {
-    if (text.empty()) return false;
+    // Digits only: strtoll alone would also take leading blanks and a sign.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     long long v = std::strtoll(text.c_str(), &end, 10);
@@ -144,8 +145,9 @@ std::string usageText() {
 }
 
 std::string defaultDataDir() {
+    // A relative XDG_DATA_HOME is invalid by the XDG rules and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/hopla";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/hopla";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.local/share/hopla";
 }

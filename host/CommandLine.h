@@ -49,7 +49,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args);
 /** The usage text printed by --help. */
 std::string usageText();
 
-/** The default data directory: $XDG_DATA_HOME/hopla, else $HOME/.local/share/hopla. */
+/** The default data directory: $XDG_DATA_HOME/hopla when that is an absolute path, else
+ *  $HOME/.local/share/hopla. */
 std::string defaultDataDir();
 
 } // namespace hoplahost

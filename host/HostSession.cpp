@@ -49,7 +49,8 @@ std::string findResDir(const HostOptions& opt) {
 }
 
 /** Points the file utilities at the content root and the data directory. Returns 0, or the
- *  exit status after a message on stderr: 2 for a bad --res-dir, 1 when nothing usable is found. */
+ *  exit status after a message on stderr: 2 for a bad --res-dir or --data-dir, 1 when no
+ *  content root is found or the default data directory cannot be made. */
 int setUpFiles(const HostOptions& opt) {
     std::string res = findResDir(opt);
     if (res.empty()) {
@@ -65,6 +66,11 @@ int setUpFiles(const HostOptions& opt) {
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
     if (!std::filesystem::is_directory(data, ec)) {
+        if (!opt.dataDir.empty()) {
+            std::fprintf(stderr, "hopla: bad value '%s' for --data-dir: cannot make the directory\n",
+                         opt.dataDir.c_str());
+            return 2;
+        }
         std::fprintf(stderr, "hopla: cannot use the data directory '%s'\n", data.c_str());
         return 1;
     }

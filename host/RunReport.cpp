@@ -124,7 +124,9 @@ std::string RunReport::toJson(long long frames, uint32_t seed, int sceneTag, con
     j["draw_calls"] = {{"mean", round3(mean)}, {"max", maxCalls}};
     j["peak_rss_kb"] = peakRssKb();
     j["run"] = toJsonValue(vexa::Value(run));
-    return j.dump(2) + "\n";
+    // Strings from content files may hold bytes that are not UTF-8: they are replaced
+    // (U+FFFD) rather than failing the whole report.
+    return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 bool RunReport::writeFile(const std::string& path, long long frames, uint32_t seed, int sceneTag,

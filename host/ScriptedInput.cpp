@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -91,18 +92,23 @@ bool ScriptedInput::parse(const std::string& text, std::string* error) {
 }
 
 bool ScriptedInput::loadFile(const std::string& path, std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = "input file '" + path + "' " + what;
+        _events.clear();
+        return false;
+    };
+    // A directory opens like a file and reads as nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return fail("is not a readable file");
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return fail("is not a readable file");
+    if (size > kMaxFileSize) return fail("is too large");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read input file '" + path + "'";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (ss.str().size() > 64u * 1024u * 1024u) {
-        if (error) *error = "input file '" + path + "' is too large";
-        return false;
-    }
-    return parse(ss.str(), error);
+    if (!in) return fail("cannot be read");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.gcount() != static_cast<std::streamsize>(text.size())) return fail("cannot be read");
+    return parse(text, error);
 }
 
 void ScriptedInput::feed(long long frame, InputRouter& router) {

@@ -23,6 +23,9 @@ public:
         int code = 0;
     };
 
+    /** Script files larger than this are refused (bytes). */
+    static constexpr unsigned long long kMaxFileSize = 64ull * 1024 * 1024;
+
     /** Parses a script; false with a one-line error naming the line on bad input. */
     bool parse(const std::string& text, std::string* error);
     bool loadFile(const std::string& path, std::string* error);

@@ -70,7 +70,7 @@ public:
      *  step 5. The last request of a frame wins. */
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return _runningScene; }
-    /** True when no running scene was ever started and none is pending. */
+    /** True while a requested scene waits for its switch (step 5 or 9). */
     bool hasPendingScene() const { return _nextScene != nullptr; }
 
     /** Paused: scheduler, actions and physics stand still; input and drawing go on. */

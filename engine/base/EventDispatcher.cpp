@@ -327,8 +327,12 @@ void EventDispatcher::finishDispatch() {
             v.erase(std::remove(v.begin(), v.end(), l), v.end());
             if (v.empty()) _listeners.erase(it);
         }
-        auto pending = std::find(_toAdd.begin(), _toAdd.end(), l);
-        if (pending != _toAdd.end()) _toAdd.erase(pending);
+        // Added again after its removal: the new registration (waiting in _toAdd, with its
+        // own reference) stands.
+        if (!l->_registered) {
+            auto pending = std::find(_toAdd.begin(), _toAdd.end(), l);
+            if (pending != _toAdd.end()) _toAdd.erase(pending);
+        }
         l->release();
     }
     std::vector<EventListener*> added;
@@ -369,6 +373,15 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
     ListenerVec snapshot;
     orderedSnapshot(EventListenerTouchOneByOne::LISTENER_ID, snapshot);
     for (Touch* touch : event->getTouches()) {
+        if (event->getEventCode() == EventTouch::EventCode::BEGAN) {
+            // A new contact: a claim still held on this touch is left over from a contact
+            // whose end a listener missed (it was paused or disabled meanwhile). Touches are
+            // matched by address, so that claim would capture the new contact's moves.
+            for (EventListener* base : snapshot) {
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->_claimed;
+                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+            }
+        }
         for (EventListener* base : snapshot) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             if (!l->_registered || !l->_enabled || l->_paused) continue;

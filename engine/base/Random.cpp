@@ -1,5 +1,6 @@
 #include "engine/base/Random.h"
 
+#include <cmath>
 #include <utility>
 
 namespace vexa {
@@ -31,6 +32,13 @@ double Random::randomReal(double lo, double hi) {
     const uint64_t a = nextU32() >> 5, b = nextU32() >> 6;
     const double unit = (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) / 9007199254740992.0;
     return lo + (hi - lo) * unit;
+}
+
+float Random::random01() {
+    // Reals just below 1 round to 1.0f on the way to float; the largest float below 1 keeps
+    // the range half-open without changing any other value of the sequence.
+    const float f = static_cast<float>(randomReal(0.0, 1.0));
+    return f < 1.0f ? f : std::nextafter(1.0f, 0.0f);
 }
 
 } // namespace vexa

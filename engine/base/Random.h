@@ -22,7 +22,7 @@ public:
     /** Uniform real in [lo, hi) with 53 random bits. */
     double randomReal(double lo, double hi);
     /** Uniform real in [0, 1). */
-    float random01() { return static_cast<float>(randomReal(0.0, 1.0)); }
+    float random01();
 
 private:
     std::mt19937 _engine;

@@ -84,10 +84,17 @@ bool Camera::initOrthographic(float width, float height, float nearPlane, float 
     return true;
 }
 
+void Camera::setCameraFlag(unsigned int flag) {
+    if (_flag == flag) return;
+    _flag = flag;
+    noteTreeChanged(); // which camera draws a node changed
+}
+
 void Camera::setDepth(int depth) {
     if (_depth == depth) return;
     _depth = depth;
     if (_registeredScene) _registeredScene->_camerasDirty = true;
+    noteTreeChanged(); // the cameras draw in another order
 }
 
 Mat4 Camera::getViewMatrix() const {

@@ -54,7 +54,7 @@ public:
     float getNearPlane() const { return _near; }
     float getFarPlane() const { return _far; }
 
-    void setCameraFlag(unsigned int flag) { _flag = flag; }
+    void setCameraFlag(unsigned int flag);
     unsigned int getCameraFlag() const { return _flag; }
     void setDepth(int depth);
     int getDepth() const { return _depth; }

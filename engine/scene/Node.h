@@ -257,7 +257,8 @@ public:
     void setPhysicsBody(PhysicsBody* body);
     PhysicsBody* getPhysicsBody() const { return _physicsBody; }
 
-    /** Bumped on every change of any tree's structure, z-order or camera masks. */
+    /** Bumped on every change of any tree's structure, z-order, camera masks, or a camera's
+     *  flag or depth (what decides the draw order and so the order of touch listeners). */
     static unsigned long long treeRevision() { return s_treeRevision; }
     /** Bumped on every change of any node's transform (for caches of world transforms). */
     static unsigned long long transformRevision() { return s_transformRevision; }
@@ -265,6 +266,8 @@ public:
 protected:
     Node();
     void markTransformDirty();
+    /** Marks the draw order as changed (see treeRevision). */
+    static void noteTreeChanged() { ++s_treeRevision; }
     /** Called after the node was attached to (true) or detached from (false) a scene. */
     virtual void onSceneAttachChanged(Scene* scene, bool attached);
 

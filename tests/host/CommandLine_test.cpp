@@ -1,6 +1,13 @@
 #include "host/CommandLine.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 using hoplahost::parseCommandLine;
 
@@ -28,5 +35,72 @@ TEST(CommandLine, RejectsBadInput) {
         EXPECT_FALSE(r.ok) << args.back();
         EXPECT_FALSE(r.error.empty());
         EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, CountsAreDigitsOnly) {
+    for (const char* value : {" 3", "+3", "3 ", "0x10", "", "1e3"}) {
+        auto r = parseCommandLine({"hopla", "--frames", value});
+        EXPECT_FALSE(r.ok) << "'" << value << "'";
+    }
+    auto r = parseCommandLine({"hopla", "--frames=007", "--seed", "4294967295"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.options.frames, 7);
+    EXPECT_EQ(r.options.seed.value(), 4294967295u);
+}
+
+TEST(CommandLine, DefaultDataDirFollowsTheXdgRules) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+    const struct {
+        const char* xdg; // null: unset
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/x/data", "/home/p", "/x/data/hopla"},
+        {nullptr, "/home/p", "/home/p/.local/share/hopla"},
+        {"", "/home/p", "/home/p/.local/share/hopla"},
+        // Relative values are invalid and ignored.
+        {"relative/data", "/home/p", "/home/p/.local/share/hopla"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(hoplahost::defaultDataDir(), c.expected);
+    }
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+TEST(CommandLine, UnusableFileOptionsAreBadValues) {
+    // Values that only the running program can judge: one line on stderr, status 2, before
+    // the first frame.
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("plain"), "x");
+    const std::string base = std::string(HOPLA_EXE) + " --headless --frames 2 ";
+    const std::string data = " --data-dir " + dir.file("data");
+    const std::vector<std::string> cases = {
+        base + data + " --input " + dir.path(),               // a directory, not a script
+        base + " --data-dir " + dir.file("plain"),            // a file, not a directory
+        base + " --data-dir " + dir.file("plain") + "/below", // cannot be made
+        base + data + " --res-dir " + dir.file("none"),
+    };
+    for (const std::string& cmd : cases) {
+        SCOPED_TRACE(cmd);
+        auto r = testsupport::runCommand(cmd);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("hopla: ", 0), 0u) << r.err;
     }
 }

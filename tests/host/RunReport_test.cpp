@@ -64,3 +64,16 @@ TEST(RunReport, BadInputFileIsAUsageError) {
                                            dir.file("none"));
     EXPECT_EQ(missing.status, 2);
 }
+
+TEST(RunReport, TextThatIsNotUtf8StillGivesAReport) {
+    // Run figures come from content files (a level's name), which may hold any bytes.
+    RunReport report;
+    report.addFrame(1.0, 2.0, 3);
+    const vexa::ValueMap run{{"level", vexa::Value("caf\xe9")}, {"score", vexa::Value(5)}};
+    std::string text;
+    ASSERT_NO_THROW(text = report.toJson(1, 7, 2, "Scene\xff", run));
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << text;
+    EXPECT_EQ(j["run"]["score"], 5);
+    EXPECT_EQ(j["run"]["level"], "caf\xEF\xBF\xBD"); // the bad byte becomes U+FFFD
+}

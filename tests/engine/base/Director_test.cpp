@@ -2,6 +2,7 @@
 
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/View.h"
 #include "engine/scene/Camera.h"
 #include "support/EngineFixture.h"
 
@@ -130,6 +131,12 @@ TEST_F(DirectorTest, FixedWidthPolicyFollowsTheFrameAndFiresProjectionChanged) {
     EXPECT_NEAR(cam->getPositionY(), director->getWinSize().height / 2, 0.01);
     director->getView()->setFrameSize(1080, 2340);
     EXPECT_EQ(fired, 1) << "no change, no event";
+    // A camera's own projection is no projection change of the director.
+    ASSERT_TRUE(cam->initPerspective(60, 0.5f, 505, 2000));
+    EXPECT_EQ(fired, 1);
+    director->getView()->setDesignResolutionSize(720, 1280, View::ResolutionPolicy::FIXED_WIDTH);
+    EXPECT_EQ(fired, 2);
+    EXPECT_FLOAT_EQ(director->getWinSize().width, 720);
 }
 
 TEST_F(DirectorTest, StopAnimationFreezesFramesAndPauseFreezesSchedules) {
@@ -151,4 +158,51 @@ TEST_F(DirectorTest, StopAnimationFreezesFramesAndPauseFreezesSchedules) {
     step(1);
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(director->getDeltaTime(), 1.0f / 30);
+}
+
+namespace {
+
+// An object made autoreleased and kept alive only by the enter hook of a node in the scene
+// it belongs to (as a dialog shown from a scene's init is).
+class HookedObject : public Ref {
+public:
+    explicit HookedObject(bool* alive) : _alive(alive) { *_alive = true; }
+    ~HookedObject() override { *_alive = false; }
+
+private:
+    bool* _alive;
+};
+
+Scene* sceneWithHookedObject(bool* alive) {
+    Scene* s = Scene::create();
+    auto* object = new HookedObject(alive);
+    object->autorelease();
+    Node* root = Node::create();
+    root->setOnEnterCallback([object] { object->retain(); });
+    root->setOnExitCallback([object] { object->release(); });
+    s->addChild(root);
+    return s;
+}
+
+} // namespace
+
+TEST_F(DirectorTest, ObjectsKeptByAnEnterHookOutliveTheDrainOfTheSwitchFrame) {
+    // Requested from an update (switch at step 5) and from after-draw (switch at step 9):
+    // either way the new scene enters before the pool drains.
+    bool alive5 = false, alive9 = false;
+    Node* driver = Node::create();
+    scene->addChild(driver);
+    driver->scheduleOnce([this, &alive5](float) { director->replaceScene(sceneWithHookedObject(&alive5)); },
+                         0.0f, "build");
+    step();
+    EXPECT_TRUE(alive5);
+    bool asked = false;
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW, [&](EventCustom*) {
+        if (asked) return;
+        asked = true;
+        director->replaceScene(sceneWithHookedObject(&alive9));
+    });
+    step();
+    EXPECT_TRUE(alive9);
+    EXPECT_FALSE(alive5) << "the first scene left the stage and its exit hook let go";
 }

@@ -159,3 +159,112 @@ TEST_F(EventDispatcherTest, CustomEventsCarryUserData) {
     dispatcher()->dispatchCustomEvent("game_event", &payload);
     EXPECT_EQ(value, 42);
 }
+
+TEST_F(EventDispatcherTest, AClaimLeftOpenByAPauseDoesNotCaptureTheNextTouch) {
+    // The front listener claims a touch and swallows it, then its node pauses before the touch
+    // ends, so it never sees the end. The next contact (the host may hand out the same Touch
+    // object, or a new one at the same address) must start afresh: moves and the end go to
+    // the listener that claimed the new contact.
+    Node* back = Node::create();
+    Node* front = Node::create();
+    scene->addChild(back, 1);
+    scene->addChild(front, 2);
+    bool frontClaims = true;
+    auto* f = EventListenerTouchOneByOne::create();
+    f->setSwallowTouches(true);
+    f->onTouchBegan = [&](Touch*, Event*) {
+        seen.push_back("front began");
+        return frontClaims;
+    };
+    f->onTouchMoved = [this](Touch*, Event*) { seen.push_back("front moved"); };
+    f->onTouchEnded = [this](Touch*, Event*) { seen.push_back("front ended"); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(f, front);
+    auto* b = EventListenerTouchOneByOne::create();
+    b->setSwallowTouches(true);
+    b->onTouchBegan = [this](Touch*, Event*) {
+        seen.push_back("back began");
+        return true;
+    };
+    b->onTouchMoved = [this](Touch*, Event*) { seen.push_back("back moved"); };
+    b->onTouchEnded = [this](Touch*, Event*) { seen.push_back("back ended"); };
+    dispatcher()->addEventListenerWithSceneGraphPriority(b, back);
+
+    Touch* t = Touch::create(0, Vec2(10, 10));
+    auto send = [&](EventTouch::EventCode code) {
+        EventTouch ev(code, {t});
+        dispatcher()->dispatchEvent(&ev);
+    };
+    send(EventTouch::EventCode::BEGAN);
+    front->onExit(); // a pause while the finger is down: the end is not delivered
+    send(EventTouch::EventCode::ENDED);
+    front->onEnter();
+    EXPECT_EQ(seen, (std::vector<std::string>{"front began"}));
+
+    seen.clear();
+    frontClaims = false;
+    send(EventTouch::EventCode::BEGAN);
+    send(EventTouch::EventCode::MOVED);
+    send(EventTouch::EventCode::ENDED);
+    EXPECT_EQ(seen, (std::vector<std::string>{"front began", "back began", "back moved", "back ended"}));
+}
+
+TEST_F(EventDispatcherTest, CameraDepthAndFlagChangesReorderTouches) {
+    Camera* low = Camera::createOrthographic(648, 1080, 1, 2000);
+    Camera* high = Camera::createOrthographic(648, 1080, 1, 2000);
+    low->setCameraFlag(Camera::USER1);
+    high->setCameraFlag(Camera::USER2);
+    low->setDepth(1);
+    high->setDepth(2);
+    scene->addChild(low);
+    scene->addChild(high);
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->setCameraMask(Camera::USER1);
+    b->setCameraMask(Camera::USER2);
+    touchListener(a, "a", false, false);
+    touchListener(b, "b", false, false);
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"b began", "a began"})) << "the later camera's node first";
+
+    seen.clear();
+    low->setDepth(3); // a's camera now draws last
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a began", "b began"}));
+
+    seen.clear();
+    low->setCameraFlag(Camera::USER2); // now b is drawn by both, last by the depth-3 camera
+    const Camera* cameraOfB = nullptr;
+    auto* probe = EventListenerTouchOneByOne::create();
+    probe->onTouchBegan = [&cameraOfB](Touch*, Event*) {
+        cameraOfB = EventDispatcher::getDispatchCamera();
+        return false;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(probe, b);
+    tap();
+    EXPECT_EQ(cameraOfB, low);
+}
+
+TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainDuringADispatchStaysRegistered) {
+    int calls = 0;
+    auto* again = EventListenerKeyboard::create();
+    again->onKeyPressed = [&calls](EventKeyboard::KeyCode, Event*) { ++calls; };
+    auto* toggler = EventListenerKeyboard::create();
+    toggler->onKeyPressed = [&, again](EventKeyboard::KeyCode, Event*) {
+        if (calls > 0) return;
+        dispatcher()->removeEventListener(again);
+        dispatcher()->addEventListenerWithFixedPriority(again, 2);
+    };
+    dispatcher()->addEventListenerWithFixedPriority(toggler, -1);
+    dispatcher()->addEventListenerWithFixedPriority(again, 1);
+    const unsigned int refs = again->getReferenceCount();
+    EventKeyboard key(EventKeyboard::KeyCode::KEY_SPACE, true);
+    dispatcher()->dispatchEvent(&key);
+    EXPECT_TRUE(again->isRegistered());
+    EXPECT_EQ(again->getReferenceCount(), refs) << "one reference for one registration";
+    calls = 0;
+    EventKeyboard next(EventKeyboard::KeyCode::KEY_SPACE, true);
+    dispatcher()->dispatchEvent(&next);
+    EXPECT_EQ(calls, 1);
+}

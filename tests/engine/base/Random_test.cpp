@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
@@ -33,4 +34,14 @@ TEST(Random, KnownFirstValuesForSeedOne) {
     vexa::Random s(1);
     s.nextU32();
     EXPECT_EQ(s.randomInt(1, 100), 1 + static_cast<int>(4282876139u % 100));
+}
+
+TEST(Random, Random01StaysBelowOne) {
+    // Seed 30 draws, on its 629,438th call, a real so close to 1 that it rounds up to 1.0f.
+    vexa::Random r(30);
+    float largest = 0.0f;
+    for (int i = 0; i < 629438; ++i)
+        largest = std::max(largest, r.random01());
+    EXPECT_LT(largest, 1.0f);
+    EXPECT_GT(largest, 0.99999f);
 }

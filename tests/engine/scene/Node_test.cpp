@@ -194,3 +194,28 @@ TEST_F(NodeTest, WhatIsAddedToAPausedNodeStartsPaused) {
     step(2);
     EXPECT_EQ(calls, 2);
 }
+
+TEST_F(NodeTest, RemovalWithoutCleanupKeepsTimersStandingUntilTheNodeReturns) {
+    // A section that leaves the band around the view and comes back: its block's timer stands
+    // still meanwhile. With cleanup the timer is gone for good.
+    for (bool cleanup : {false, true}) {
+        SCOPED_TRACE(cleanup ? "with cleanup" : "without cleanup");
+        Node* section = Node::create();
+        Node* block = Node::create();
+        section->addChild(block);
+        scene->addChild(section);
+        int calls = 0;
+        block->schedule([&calls](float) { ++calls; }, "blink");
+        step(2);
+        section->retain();
+        section->removeFromParentAndCleanup(cleanup);
+        step(5);
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(block->isScheduled("blink"), !cleanup);
+        scene->addChild(section);
+        section->release();
+        step(3);
+        EXPECT_EQ(calls, cleanup ? 2 : 5);
+        section->removeFromParent();
+    }
+}
