@@ -213,17 +213,22 @@ std::size_t EventDispatcher::listenerCount() const {
 void EventDispatcher::updateSceneGraphOrder() {
     Director* d = Director::peekInstance();
     Scene* scene = d ? d->getRunningScene() : nullptr;
-    if (scene == _orderScene && Node::treeRevision() == _orderRevision) return;
+    // Only visible cameras draw, so only they place nodes.
+    std::vector<const Camera*> cameras;
+    if (scene)
+        for (const Camera* cam : scene->getCameras())
+            if (cam->isVisible()) cameras.push_back(cam);
+    if (scene == _orderScene && Node::treeRevision() == _orderRevision && cameras == _orderCameras) return;
     _orderScene = scene;
     _orderRevision = Node::treeRevision();
+    _orderCameras = cameras;
     _nodeOrder.clear();
     _nodeCamera.clear();
     if (!scene) return;
     // The draw order: cameras by depth, each walking the whole tree (children below z 0,
     // the node, the others) and drawing the nodes its flag matches. A node drawn by several
-    // cameras takes its last draw.
+    // cameras takes its last draw; a node no visible camera draws comes after all others.
     long counter = 0;
-    std::vector<Camera*> cameras = scene->getCameras();
     std::function<void(Node*, const Camera*)> walk = [&](Node* n, const Camera* cam) {
         const auto& kids = n->getChildren();
         std::size_t i = 0;

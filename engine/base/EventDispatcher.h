@@ -87,6 +87,8 @@ private:
     std::unordered_map<const Node*, const Camera*> _nodeCamera;
     unsigned long long _orderRevision = 0;
     const void* _orderScene = nullptr;
+    // The cameras that drew when the order was built: showing or hiding one changes it.
+    std::vector<const Camera*> _orderCameras;
 
     static const Camera* s_dispatchCamera;
 };

@@ -116,7 +116,10 @@ private:
     void onPostSolve(cpArbiter* arb);
     void onSeparate(cpArbiter* arb);
     void fillContactData(cpArbiter* arb, ContactRecord* record);
-    void collectListeners(std::vector<RefPtr<EventListenerPhysicsContact>>& out) const;
+    // The listeners a contact is told of now: those enabled and not paused, and for a separate
+    // also those that heard the contact begin and were paused since.
+    void collectListeners(std::vector<RefPtr<EventListenerPhysicsContact>>& out,
+                          const ContactRecord* separating = nullptr) const;
     void keepContactAlive(const PhysicsContact& contact);
     void freeRecord(ContactRecord* record);
     void neutralizeRecords(const PhysicsShape* shape);

@@ -23,6 +23,9 @@ struct PhysicsWorld::ContactRecord {
     bool collide = false; // the masks let the shapes collide
     bool dead = false;    // a shape died inside Chipmunk: nothing more is reported
     std::size_t index = 0;
+    // Told of the begin: they hear the separate even when their node was paused since (a body
+    // taken away during a pause still ends its contact for them).
+    std::vector<RefPtr<EventListenerPhysicsContact>> heardBegin;
 };
 
 namespace {
@@ -80,10 +83,18 @@ void PhysicsWorld::neutralizeRecords(const PhysicsShape* shape) {
         if (r->contact->_shapeA == shape || r->contact->_shapeB == shape) r->dead = true;
 }
 
-void PhysicsWorld::collectListeners(std::vector<RefPtr<EventListenerPhysicsContact>>& out) const {
+void PhysicsWorld::collectListeners(std::vector<RefPtr<EventListenerPhysicsContact>>& out,
+                                    const ContactRecord* separating) const {
     out.clear();
+    auto heardBegin = [separating](const EventListenerPhysicsContact* l) {
+        if (!separating) return false;
+        for (const auto& h : separating->heardBegin)
+            if (h.get() == l) return true;
+        return false;
+    };
     for (EventListenerPhysicsContact* l : EventListenerPhysicsContact::getAllListeners()) {
-        if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) continue;
+        if (!l->isRegistered() || !l->isEnabled()) continue;
+        if (l->isPaused() && !heardBegin(l)) continue;
         Node* node = l->getAssociatedNode();
         if (node && node->getScene() != _scene) continue;
         out.emplace_back(l);
@@ -159,6 +170,7 @@ bool PhysicsWorld::onBegin(cpArbiter* arb) {
     std::vector<RefPtr<EventListenerPhysicsContact>> listeners;
     collectListeners(listeners);
     if (!listeners.empty()) keepContactAlive(c);
+    r->heardBegin = listeners;
     bool accepted = true;
     for (auto& l : listeners) {
         if (r->dead) break;
@@ -227,7 +239,7 @@ void PhysicsWorld::onSeparate(cpArbiter* arb) {
         c._eventCode = PhysicsContact::EventCode::SEPARATE;
         c._removal = cpArbiterIsRemoval(arb) != cpFalse;
         std::vector<RefPtr<EventListenerPhysicsContact>> listeners;
-        collectListeners(listeners);
+        collectListeners(listeners, r);
         if (!listeners.empty()) keepContactAlive(c);
         for (auto& l : listeners) {
             if (r->dead) break;

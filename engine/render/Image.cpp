@@ -3,20 +3,34 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace vexa {
 
 namespace {
 constexpr std::size_t kMaxImageBytes = 64u * 1024u * 1024u;
 constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 64ll * 1024 * 1024;
+
+bool sidesAllowed(long long w, long long h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+unsigned bigEndian16(const uint8_t* p) {
+    return (unsigned(p[0]) << 8) | p[1];
+}
 
 bool fromSurface(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& out) {
     if (!loaded) return false;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return false;
-    bool ok = rgba->w > 0 && rgba->h > 0 && rgba->w <= kMaxSide && rgba->h <= kMaxSide;
+    bool ok = sidesAllowed(rgba->w, rgba->h);
     if (ok) {
         w = rgba->w;
         h = rgba->h;
@@ -41,20 +55,82 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
     }
 }
 
+bool Image::peekSize(const uint8_t* data, std::size_t size, int& width, int& height) {
+    width = height = 0;
+    if (!data) return false;
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size >= 24 && std::memcmp(data, kPng, 8) == 0) {
+        // The first chunk is IHDR: its width and height are big-endian 32-bit numbers.
+        if (std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+        uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
+        width = static_cast<int>(std::min<uint32_t>(w, 0x7fffffffu));
+        height = static_cast<int>(std::min<uint32_t>(h, 0x7fffffffu));
+        return true;
+    }
+    if (size >= 4 && data[0] == 0xff && data[1] == 0xd8) {
+        // JPEG: walk the marker segments up to the first start-of-frame.
+        std::size_t at = 2;
+        while (at + 4 <= size) {
+            if (data[at] != 0xff) return false;
+            uint8_t marker = data[at + 1];
+            if (marker == 0xff) { // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+                at += 2; // markers without a length
+                continue;
+            }
+            if (marker == 0xd9 || marker == 0xda) return false; // end or scan before a frame
+            unsigned length = bigEndian16(data + at + 2);
+            if (length < 2) return false;
+            bool frame =
+                marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+            if (frame) {
+                if (length < 7 || at + 9 > size) return false;
+                height = static_cast<int>(bigEndian16(data + at + 5));
+                width = static_cast<int>(bigEndian16(data + at + 7));
+                return true;
+            }
+            at += 2 + length;
+        }
+    }
+    return false;
+}
+
 bool Image::initWithData(const uint8_t* data, std::size_t size) {
     _width = _height = 0;
     _pixels.clear();
     if (!data || size == 0 || size > kMaxImageBytes) return false;
+    return decode(data, size, nullptr);
+}
+
+bool Image::decode(const uint8_t* data, std::size_t size, const char* typeHint) {
+    int declaredW = 0, declaredH = 0;
+    if (peekSize(data, size, declaredW, declaredH) && !sidesAllowed(declaredW, declaredH)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!rw) return false;
-    return fromSurface(IMG_Load_RW(rw, 1), _width, _height, _pixels);
+    SDL_Surface* loaded = typeHint ? IMG_LoadTyped_RW(rw, 1, typeHint) : IMG_Load_RW(rw, 1);
+    return fromSurface(loaded, _width, _height, _pixels);
 }
 
 bool Image::initWithFile(const std::string& fullPath) {
     _width = _height = 0;
     _pixels.clear();
     if (fullPath.empty()) return false;
-    return fromSurface(IMG_Load(fullPath.c_str()), _width, _height, _pixels);
+    // Read the file first so that its size and declared sides are checked before decoding.
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff length = in.tellg();
+    if (length <= 0 || static_cast<unsigned long long>(length) > kMaxImageBytes) return false;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+    // The extension tells the formats that carry no signature (TGA) apart.
+    std::string::size_type dot = fullPath.find_last_of("./");
+    std::string ext = dot != std::string::npos && fullPath[dot] == '.' ? fullPath.substr(dot + 1) : "";
+    return decode(bytes.data(), bytes.size(), ext.empty() ? nullptr : ext.c_str());
 }
 
 bool Image::saveToPNG(const std::string& fullPath) const {

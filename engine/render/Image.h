@@ -1,6 +1,8 @@
 #pragma once
 // Image: decoded pixels, 8-bit RGBA with straight (not premultiplied) alpha, rows from the
-// top. Loaded with SDL2_image (PNG and the other formats it reads).
+// top. Loaded with SDL2_image (PNG and the other formats it reads). A file over 64 MiB, or a
+// picture wider or taller than 16,384 pixels or of more than 64 million pixels, is refused; for
+// PNG and JPEG the declared sides are read first, so such a file is refused before decoding.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,9 @@ public:
     bool initWithData(const uint8_t* data, std::size_t size);
     /** Reads and decodes a file by its full path. */
     bool initWithFile(const std::string& fullPath);
+    /** Reads the sides a PNG or JPEG header declares without decoding anything; false for
+     *  other formats and for headers too short or damaged to say. */
+    static bool peekSize(const uint8_t* data, std::size_t size, int& width, int& height);
     /** Writes the image as PNG; false when it cannot be written. */
     bool saveToPNG(const std::string& fullPath) const;
 
@@ -30,6 +35,8 @@ public:
     uint32_t getPixelRGBA(int x, int y) const;
 
 private:
+    bool decode(const uint8_t* data, std::size_t size, const char* typeHint);
+
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _pixels;

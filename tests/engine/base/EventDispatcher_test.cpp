@@ -246,6 +246,49 @@ TEST_F(EventDispatcherTest, CameraDepthAndFlagChangesReorderTouches) {
     EXPECT_EQ(cameraOfB, low);
 }
 
+TEST_F(EventDispatcherTest, AHiddenCameraPlacesNoNodeInTheTouchOrder) {
+    // Two cameras draw b; the later one is hidden, so b is placed by the earlier camera's
+    // draw, below a, and its touches report the camera that really draws it.
+    Camera* low = Camera::createOrthographic(648, 1080, 1, 2000);
+    Camera* high = Camera::createOrthographic(648, 1080, 1, 2000);
+    low->setCameraFlag(Camera::USER1 | Camera::USER2);
+    high->setCameraFlag(Camera::USER2);
+    low->setDepth(1);
+    high->setDepth(2);
+    scene->addChild(low);
+    scene->addChild(high);
+    Node* b = Node::create();
+    Node* a = Node::create();
+    scene->addChild(b);
+    scene->addChild(a);
+    b->setCameraMask(Camera::USER2);
+    a->setCameraMask(Camera::USER1);
+    touchListener(a, "a", false, false);
+    touchListener(b, "b", false, false);
+    const Camera* cameraOfB = nullptr;
+    auto* probe = EventListenerTouchOneByOne::create();
+    probe->onTouchBegan = [&cameraOfB](Touch*, Event*) {
+        cameraOfB = EventDispatcher::getDispatchCamera();
+        return false;
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(probe, b);
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"b began", "a began"}));
+    EXPECT_EQ(cameraOfB, high);
+
+    seen.clear();
+    high->setVisible(false); // no tree change: only the camera's visibility
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"a began", "b began"}));
+    EXPECT_EQ(cameraOfB, low);
+
+    seen.clear();
+    high->setVisible(true);
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"b began", "a began"}));
+    EXPECT_EQ(cameraOfB, high);
+}
+
 TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainDuringADispatchStaysRegistered) {
     int calls = 0;
     auto* again = EventListenerKeyboard::create();

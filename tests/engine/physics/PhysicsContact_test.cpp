@@ -273,6 +273,43 @@ TEST_F(ContactTest, SeparateFiresWhenABodyLeavesButNotAcrossAWorldPause) {
     EXPECT_NEAR(box->getPositionY(), 20.0f, 1.0f);
 }
 
+TEST_F(ContactTest, ABodyTakenAwayDuringAWorldPauseStillSeparatesForWhoHeardItBegin) {
+    // A second listener, paused before the contact began: it hears neither half.
+    Node* quietNode = Node::create();
+    root->addChild(quietNode);
+    int quietSeparates = 0;
+    auto* quiet = vexa::EventListenerPhysicsContact::create();
+    quiet->onContactSeparate = [&quietSeparates](PhysicsContact&) { ++quietSeparates; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(quiet, quietNode);
+
+    for (bool removeNode : {false, true}) {
+        SCOPED_TRACE(removeNode ? "node removed" : "body disabled");
+        quietNode->onExit(); // the root's return below lets it run again
+        seen.clear();
+        PhysicsBody* platform = staticBox(200, 20, 2);
+        Node* platformNode = place(platform, Vec2(0, 0));
+        Node* box = place(fallingBox(20, 20, 1), Vec2(0, 22));
+        frames(10);
+        ASSERT_EQ(count(Code::BEGIN), 1);
+        world->setAutoStep(false);
+        root->onExit(); // the world root pauses, and with it the listener
+        if (removeNode)
+            platformNode->removeFromParent();
+        else
+            platform->setEnabled(false);
+        EXPECT_EQ(count(Code::SEPARATE), 1) << "the contact ends for the listener that heard it begin";
+        frames(5);
+        root->onEnter();
+        world->setAutoStep(true);
+        frames(5);
+        EXPECT_EQ(count(Code::SEPARATE), 1);
+        EXPECT_EQ(count(Code::BEGIN), 1);
+        box->removeFromParent();
+        if (!removeNode) platformNode->removeFromParent();
+    }
+    EXPECT_EQ(quietSeparates, 0);
+}
+
 TEST_F(ContactTest, WorldChangesFromCallbacksWaitForTheEndOfTheStep) {
     PhysicsBody* platform = staticBox(200, 20, 2);
     Node* platformNode = place(platform, Vec2(0, 0));
