@@ -221,14 +221,279 @@ void SdlRenderer::submitBatch(const RenderBatch& batch) {
         SDL_SetRenderDrawBlendMode(_sdl, toSdl(batch.blend));
     }
     applyClip(batch.clip);
-    if (tex && _software && fixTurnedRectangles(batch)) {
-        SDL_RenderGeometry(_sdl, tex, reinterpret_cast<const SDL_Vertex*>(_fixedVertices.data()),
-                           static_cast<int>(_fixedVertices.size()), _fixedIndices.data(),
-                           static_cast<int>(_fixedIndices.size()));
-        return;
+    RenderBatch drawn = batch;
+    if (_software && cutFarGeometry(drawn, tex)) {
+        if (_clippedIndices.empty()) return;
+        drawn.vertices = _clippedVertices.data();
+        drawn.vertexCount = static_cast<int>(_clippedVertices.size());
+        drawn.indices = _clippedIndices.data();
+        drawn.indexCount = static_cast<int>(_clippedIndices.size());
     }
-    SDL_RenderGeometry(_sdl, tex, reinterpret_cast<const SDL_Vertex*>(batch.vertices), batch.vertexCount,
-                       batch.indices, batch.indexCount);
+    if (tex && _software && fixTurnedRectangles(drawn)) {
+        drawn.vertices = _fixedVertices.data();
+        drawn.vertexCount = static_cast<int>(_fixedVertices.size());
+        drawn.indices = _fixedIndices.data();
+        drawn.indexCount = static_cast<int>(_fixedIndices.size());
+    }
+    SDL_RenderGeometry(_sdl, tex, reinterpret_cast<const SDL_Vertex*>(drawn.vertices), drawn.vertexCount,
+                       drawn.indices, drawn.indexCount);
+}
+
+namespace {
+
+ScreenVertex lerpVertex(const ScreenVertex& a, const ScreenVertex& b, float t) {
+    auto mix8 = [t](uint8_t p, uint8_t q) {
+        return static_cast<uint8_t>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - p) * t));
+    };
+    ScreenVertex o;
+    o.x = a.x + (b.x - a.x) * t;
+    o.y = a.y + (b.y - a.y) * t;
+    o.u = a.u + (b.u - a.u) * t;
+    o.v = a.v + (b.v - a.v) * t;
+    o.r = mix8(a.r, b.r);
+    o.g = mix8(a.g, b.g);
+    o.b = mix8(a.b, b.b);
+    o.a = mix8(a.a, b.a);
+    return o;
+}
+
+// Keeps the part of a convex polygon on one side of an axis-aligned line: the side where
+// (axis == 0 ? x : y) * sign <= limit * sign.
+void clipPolygon(std::vector<ScreenVertex>& poly, std::vector<ScreenVertex>& scratch, int axis, float limit,
+                 float sign) {
+    scratch.clear();
+    const std::size_t n = poly.size();
+    auto inside = [&](const ScreenVertex& p) { return ((axis == 0 ? p.x : p.y) - limit) * sign <= 0.0f; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const ScreenVertex& cur = poly[i];
+        const ScreenVertex& next = poly[(i + 1) % n];
+        const bool curIn = inside(cur), nextIn = inside(next);
+        if (curIn) scratch.push_back(cur);
+        if (curIn != nextIn) {
+            const float c = axis == 0 ? cur.x : cur.y, d = axis == 0 ? next.x : next.y;
+            ScreenVertex cut = lerpVertex(cur, next, (limit - c) / (d - c));
+            (axis == 0 ? cut.x : cut.y) = limit; // exactly on the line
+            scratch.push_back(cut);
+        }
+    }
+    poly.swap(scratch);
+}
+
+// The four corners of two triangles that share an edge, in the order they first appear;
+// false unless exactly four vertices make the pair.
+bool quadCorners(const int* tri, int ids[4]) {
+    int n = 0;
+    for (int k = 0; k < 6; ++k) {
+        bool seen = false;
+        for (int j = 0; j < n; ++j)
+            seen = seen || ids[j] == tri[k];
+        if (!seen) {
+            if (n == 4) return false;
+            ids[n++] = tri[k];
+        }
+    }
+    return n == 4;
+}
+
+// An affine map from texel coordinates (s, t) to the screen, and back.
+struct TexelMap {
+    double ax, bx, cx, ay, by, cy; // x = ax s + bx t + cx, y = ay s + by t + cy
+    double det;
+    bool fromCorners(const ScreenVertex& p, const ScreenVertex& q, const ScreenVertex& r, double tw,
+                     double th) {
+        const double s0 = p.u * tw, t0 = p.v * th, s1 = q.u * tw, t1 = q.v * th, s2 = r.u * tw, t2 = r.v * th;
+        const double d = (s1 - s0) * (t2 - t0) - (s2 - s0) * (t1 - t0);
+        if (std::fabs(d) < 1e-12) return false;
+        ax = ((q.x - p.x) * (t2 - t0) - (r.x - p.x) * (t1 - t0)) / d;
+        bx = ((r.x - p.x) * (s1 - s0) - (q.x - p.x) * (s2 - s0)) / d;
+        ay = ((q.y - p.y) * (t2 - t0) - (r.y - p.y) * (t1 - t0)) / d;
+        by = ((r.y - p.y) * (s1 - s0) - (q.y - p.y) * (s2 - s0)) / d;
+        cx = p.x - ax * s0 - bx * t0;
+        cy = p.y - ay * s0 - by * t0;
+        det = ax * by - bx * ay;
+        return std::fabs(det) > 1e-12 && std::isfinite(det);
+    }
+    void toScreen(double s, double t, float& x, float& y) const {
+        x = static_cast<float>(ax * s + bx * t + cx);
+        y = static_cast<float>(ay * s + by * t + cy);
+    }
+    void toTexels(double x, double y, double& s, double& t) const {
+        const double dx = x - cx, dy = y - cy;
+        s = (by * dx - bx * dy) / det;
+        t = (ax * dy - ay * dx) / det;
+    }
+};
+
+} // namespace
+
+bool SdlRenderer::cutFarGeometry(const RenderBatch& batch, SDL_Texture* tex) {
+    // SDL's software renderer copies a rectangle of two triangles that crosses the target's
+    // edge through a temporary surface of the whole rectangle: a sprite scaled far past the
+    // target would ask for gigabytes. Geometry that reaches more than a target's size past an
+    // edge is cut down; the rest is left as it is.
+    const float w = static_cast<float>(_width), h = static_cast<float>(_height);
+    const float band = std::max(w, h);
+    auto far = [&](const ScreenVertex& p) {
+        return p.x < -band || p.y < -band || p.x > w + band || p.y > h + band;
+    };
+    const int triangles = batch.indexCount / 3;
+    bool any = false;
+    for (int i = 0; i < triangles * 3 && !any; ++i)
+        any = far(batch.vertices[batch.indices[i]]);
+    if (!any) return false;
+
+    int texW = 0, texH = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &texW, &texH);
+    _clippedVertices.assign(batch.vertices, batch.vertices + batch.vertexCount);
+    _clippedIndices.clear();
+    std::vector<ScreenVertex> poly, scratch;
+    // A polygon cut to the target, as triangles of their own vertices (so that SDL does not
+    // take two of them for a rectangle again); with texel >= 0 every corner reads that texel.
+    auto emitCut = [&](std::vector<ScreenVertex> shape, double texelS, double texelT) {
+        poly.swap(shape);
+        clipPolygon(poly, scratch, 0, 0.0f, -1.0f);
+        if (poly.size() >= 3) clipPolygon(poly, scratch, 0, w, 1.0f);
+        if (poly.size() >= 3) clipPolygon(poly, scratch, 1, 0.0f, -1.0f);
+        if (poly.size() >= 3) clipPolygon(poly, scratch, 1, h, 1.0f);
+        if (texelS >= 0.0)
+            for (ScreenVertex& p : poly) {
+                p.u = static_cast<float>(texelS / texW);
+                p.v = static_cast<float>(texelT / texH);
+            }
+        for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
+            const int base = static_cast<int>(_clippedVertices.size());
+            _clippedVertices.insert(_clippedVertices.end(), {poly[0], poly[k], poly[k + 1]});
+            _clippedIndices.insert(_clippedIndices.end(), {base, base + 1, base + 2});
+        }
+    };
+    auto colourAt = [](const ScreenVertex c[4], double a, double b, ScreenVertex& out) {
+        // Bilinear over the corners (s0,t0) (s1,t0) (s1,t1) (s0,t1).
+        auto mix = [&](uint8_t ScreenVertex::*ch) {
+            const double v = (1 - a) * (1 - b) * (c[0].*ch) + a * (1 - b) * (c[1].*ch) + a * b * (c[2].*ch) +
+                             (1 - a) * b * (c[3].*ch);
+            return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+        };
+        out.r = mix(&ScreenVertex::r);
+        out.g = mix(&ScreenVertex::g);
+        out.b = mix(&ScreenVertex::b);
+        out.a = mix(&ScreenVertex::a);
+    };
+
+    int t = 0;
+    while (t < triangles) {
+        const int* tri = batch.indices + t * 3;
+        const ScreenVertex &a = batch.vertices[tri[0]], &b = batch.vertices[tri[1]],
+                           &c = batch.vertices[tri[2]];
+        int ids[4];
+        const bool pair = t + 1 < triangles && quadCorners(tri, ids);
+        bool farPair = far(a) || far(b) || far(c);
+        if (pair)
+            for (int k = 3; k < 6; ++k)
+                farPair = farPair || far(batch.vertices[tri[k]]);
+        if (!farPair) {
+            _clippedIndices.insert(_clippedIndices.end(), tri, tri + (pair ? 6 : 3));
+            t += pair ? 2 : 1;
+            continue;
+        }
+        TexelMap map;
+        double sMin = 0, sMax = 0, tMin = 0, tMax = 0;
+        bool textured = pair && tex && texW > 0 && texH > 0 &&
+                        map.fromCorners(batch.vertices[ids[0]], batch.vertices[ids[1]],
+                                        batch.vertices[ids[2]], texW, texH);
+        if (textured) {
+            // A rectangle of texels, mapped onto a parallelogram.
+            sMin = tMin = 1e300;
+            sMax = tMax = -1e300;
+            for (int id : ids) {
+                const ScreenVertex& p = batch.vertices[id];
+                sMin = std::min(sMin, double(p.u) * texW);
+                sMax = std::max(sMax, double(p.u) * texW);
+                tMin = std::min(tMin, double(p.v) * texH);
+                tMax = std::max(tMax, double(p.v) * texH);
+            }
+            for (int id : ids) {
+                const ScreenVertex& p = batch.vertices[id];
+                const double ps = double(p.u) * texW, pt = double(p.v) * texH;
+                float x, y;
+                map.toScreen(ps, pt, x, y);
+                const bool corner = (ps == sMin || ps == sMax) && (pt == tMin || pt == tMax);
+                textured = textured && corner && std::fabs(x - p.x) < 0.5f + 1e-6f * std::fabs(p.x) &&
+                           std::fabs(y - p.y) < 0.5f + 1e-6f * std::fabs(p.y);
+            }
+        }
+        if (!textured) {
+            // Untextured, or not a rectangle of texels: cut at the target's edges. A texture is
+            // then read a texel off at the cut (SDL reads texels by whole numbers).
+            emitCut({a, b, c}, -1, -1);
+            if (pair) {
+                const int* second = tri + 3;
+                emitCut({batch.vertices[second[0]], batch.vertices[second[1]], batch.vertices[second[2]]}, -1,
+                        -1);
+            }
+            t += pair ? 2 : 1;
+            continue;
+        }
+        // The texels the target sees, widened to whole texels: cutting there keeps every
+        // texel where it was.
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (auto [x, y] : {std::pair{-1.0, -1.0}, {w + 1.0, -1.0}, {w + 1.0, h + 1.0}, {-1.0, h + 1.0}}) {
+            double ps, pt;
+            map.toTexels(x, y, ps, pt);
+            lo[0] = std::min(lo[0], ps);
+            hi[0] = std::max(hi[0], ps);
+            lo[1] = std::min(lo[1], pt);
+            hi[1] = std::max(hi[1], pt);
+        }
+        const double s0 = std::max(sMin, std::floor(lo[0])), s1 = std::min(sMax, std::ceil(hi[0]));
+        const double t0 = std::max(tMin, std::floor(lo[1])), t1 = std::min(tMax, std::ceil(hi[1]));
+        t += 2;
+        if (!(s0 < s1) || !(t0 < t1)) continue; // nothing of it on the target
+        ScreenVertex corners[4];                // (sMin,tMin) (sMax,tMin) (sMax,tMax) (sMin,tMax)
+        for (int id : ids) {
+            const ScreenVertex& p = batch.vertices[id];
+            const int k = (double(p.u) * texW == sMin ? 0 : 1) + (double(p.v) * texH == tMin ? 0 : 1) * 2;
+            corners[k == 2 ? 3 : k == 3 ? 2 : k] = p;
+        }
+        auto vertexAt = [&](double ps, double pt) {
+            ScreenVertex v;
+            map.toScreen(ps, pt, v.x, v.y);
+            v.u = static_cast<float>(ps / texW);
+            v.v = static_cast<float>(pt / texH);
+            colourAt(corners, sMax > sMin ? (ps - sMin) / (sMax - sMin) : 0,
+                     tMax > tMin ? (pt - tMin) / (tMax - tMin) : 0, v);
+            return v;
+        };
+        ScreenVertex cut[4] = {vertexAt(s0, t0), vertexAt(s1, t0), vertexAt(s1, t1), vertexAt(s0, t1)};
+        if (!far(cut[0]) && !far(cut[1]) && !far(cut[2]) && !far(cut[3])) {
+            // The same two triangles over fewer texels, each corner where it was in the pair.
+            const int base = static_cast<int>(_clippedVertices.size());
+            int slot[4];
+            for (int k = 0; k < 4; ++k) {
+                const ScreenVertex& p = batch.vertices[ids[k]];
+                const int side =
+                    (double(p.u) * texW == sMin ? 0 : 1) + (double(p.v) * texH == tMin ? 0 : 1) * 2;
+                slot[k] = side == 2 ? 3 : side == 3 ? 2 : side;
+                _clippedVertices.push_back(cut[slot[k]]);
+            }
+            for (int k = 0; k < 6; ++k) {
+                int which = 0;
+                while (ids[which] != tri[k])
+                    ++which;
+                _clippedIndices.push_back(base + which);
+            }
+            continue;
+        }
+        // Texels larger than the target: one piece per texel, cut to the target, each reading
+        // its own texel.
+        for (double ps = s0; ps < s1; ps = std::floor(ps) + 1.0)
+            for (double pt = t0; pt < t1; pt = std::floor(pt) + 1.0) {
+                const double ps1 = std::min(s1, std::floor(ps) + 1.0),
+                             pt1 = std::min(t1, std::floor(pt) + 1.0);
+                emitCut({vertexAt(ps, pt), vertexAt(ps1, pt), vertexAt(ps1, pt1), vertexAt(ps, pt1)},
+                        std::floor(ps) + 0.5, std::floor(pt) + 0.5);
+            }
+    }
+    return true;
 }
 
 bool SdlRenderer::fixTurnedRectangles(const RenderBatch& batch) {

@@ -64,6 +64,9 @@ private:
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
      *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
     bool fixTurnedRectangles(const RenderBatch& batch);
+    /** For the software renderer: cuts the geometry of batch that reaches far past the target
+     *  down to what the target shows, into _clipped*; false when none does. */
+    bool cutFarGeometry(const RenderBatch& batch, SDL_Texture* tex);
 
     SDL_Renderer* _sdl = nullptr;         // owned
     int _width = 0, _height = 0;          // target pixels
@@ -73,6 +76,8 @@ private:
     bool _software = false; // SDL's software renderer (see fixTurnedRectangles)
     std::vector<ScreenVertex> _fixedVertices;
     std::vector<int> _fixedIndices;
+    std::vector<ScreenVertex> _clippedVertices;
+    std::vector<int> _clippedIndices;
 };
 
 } // namespace vexa

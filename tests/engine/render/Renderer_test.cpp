@@ -399,3 +399,51 @@ TEST_F(RendererTest, CamerasSetUpLikeTheDefaultOneFollowAResizedWindow) {
     EXPECT_FLOAT_EQ(own->getAspectRatio(), 648.0f / 1080.0f);
     EXPECT_FLOAT_EQ(ui->getAspectRatio(), 800.0f / 700.0f);
 }
+
+TEST_F(RendererTest, SpritesScaledFarPastTheTargetDrawOnlyTheirVisiblePart) {
+    // Three texels, red | green | blue, each `texel` pixels wide on screen; the red-green edge
+    // falls at x = 300, and every corner of the sprite lies well outside the target.
+    Texture2D* rgb = makeTexture("rgb3", 3, 1, [](int x, int) {
+        return x == 0 ? kRed : x == 1 ? kGreen : kBlue;
+    });
+    rgb->setFilter(Texture2D::Filter::NEAREST);
+    for (float texel : {400.0f, 2000.0f, 4.0e6f}) {
+        SCOPED_TRACE(texel);
+        Sprite* s = Sprite::createWithTexture(rgb);
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setScale(texel, 1.0e6f);
+        s->setPosition(300.0f - texel, -5.0e5f);
+        scene->addChild(s);
+        renderFrame();
+        s->removeFromParent();
+        for (float y : {2.0f, 540.0f, 1077.0f}) {
+            EXPECT_COLOR_NEAR(pixelAt(2, y), kRed, 0) << y;
+            EXPECT_COLOR_NEAR(pixelAt(298, y), kRed, 0) << y;
+            EXPECT_COLOR_NEAR(pixelAt(302, y), kGreen, 0) << y;
+            EXPECT_COLOR_NEAR(pixelAt(645, y), kGreen, 0) << y;
+        }
+    }
+    // Turned by 20 degrees about a point of the red-green edge at the middle of the target.
+    for (float texel : {2000.0f, 4.0e6f}) {
+        SCOPED_TRACE(texel);
+        Sprite* s = Sprite::createWithTexture(rgb);
+        s->setAnchorPoint(Vec2(1.0f / 3.0f, 0.5f));
+        s->setScale(texel, 1.0e6f);
+        s->setPosition(324, 540);
+        s->setRotation(20);
+        scene->addChild(s);
+        renderFrame();
+        s->removeFromParent();
+        const float nx = std::cos(20.0f * 3.14159265f / 180.0f), ny = -std::sin(20.0f * 3.14159265f / 180.0f);
+        for (float d : {40.0f, 250.0f}) {
+            EXPECT_COLOR_NEAR(pixelAt(324 - d * nx, 540 - d * ny), kRed, 0) << d;
+            EXPECT_COLOR_NEAR(pixelAt(324 + d * nx, 540 + d * ny), kGreen, 0) << d;
+        }
+        for (float along : {-400.0f, 400.0f}) { // along the edge, near the top and bottom
+            EXPECT_COLOR_NEAR(pixelAt(324 - 20 * nx - along * ny, 540 - 20 * ny + along * nx), kRed, 0)
+                << along;
+            EXPECT_COLOR_NEAR(pixelAt(324 + 20 * nx - along * ny, 540 + 20 * ny + along * nx), kGreen, 0)
+                << along;
+        }
+    }
+}
