@@ -186,6 +186,10 @@ bool CGameWorld::initMap(const vexa::ValueMap& desc) {
     const vexa::ValueMap& sizeMap = size.asValueMap();
     _mapSize = vexa::Size(vexa::valueForKey(sizeMap, "mWidth").asFloat(),
                           vexa::valueForKey(sizeMap, "mHeight").asFloat());
+    // The map's width and height are positive numbers (a missing one reads 0).
+    if (!(_mapSize.width > 0.0f) || !(_mapSize.height > 0.0f) || !std::isfinite(_mapSize.width) ||
+        !std::isfinite(_mapSize.height))
+        return false;
     auto ground = desc.find("isBeginGround");
     _beginGround = ground == desc.end() || ground->second.asBool();
     _hasBoss = desc.count("boss") != 0;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 using namespace gametest;
@@ -78,6 +80,15 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
         {"no mapSize", without("mapSize")},
         {"no mapData", without("mapData")},
         {"mapSize not a map", with("mapSize", Value(648))},
+        {"no width", with("mapSize", Value(ValueMap{{"mHeight", Value(5400.0f)}}))},
+        {"zero height",
+         with("mapSize", Value(ValueMap{{"mWidth", Value(648.0f)}, {"mHeight", Value(0.0f)}}))},
+        {"negative width",
+         with("mapSize", Value(ValueMap{{"mWidth", Value(-648.0f)}, {"mHeight", Value(5400.0f)}}))},
+        {"width not a number",
+         with("mapSize", Value(ValueMap{{"mWidth", Value(std::nan(""))}, {"mHeight", Value(5400.0f)}}))},
+        {"infinite height",
+         with("mapSize", Value(ValueMap{{"mWidth", Value(648.0f)}, {"mHeight", Value(HUGE_VALF)}}))},
         {"mapData not a list", with("mapData", Value(ValueMap{}))},
         {"no layer", with("mapData", Value(ValueVector{}))},
         {"a layer that is not a map", with("mapData", Value(ValueVector{Value(3)}))},
