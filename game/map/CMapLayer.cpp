@@ -15,6 +15,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <unordered_set>
 
@@ -85,7 +86,9 @@ bool CMapLayer::init(const vexa::ValueMap& desc) {
 
     const int layerNo = vexa::valueForKey(desc, "layerNo").asInt();
     setLayerHierarchy(layerNo);
-    node->setLocalZOrder(5000 - 100 * layerNo);
+    // Layer 1 draws in front; a number from a damaged file cannot overflow the order.
+    const long long z = 5000LL - 100LL * layerNo;
+    node->setLocalZOrder(static_cast<int>(std::clamp<long long>(z, INT_MIN, INT_MAX)));
 
     _stackTop = 0.0f;
     for (const vexa::Value& v : sectionArr.asValueVector()) {
@@ -265,7 +268,7 @@ CMapLayer* CMapLayer::getLayerOfNode(const vexa::Node* node) {
 
 void CMapLayer::setLayerHierarchy(int n) {
     _layerNo = n;
-    if (_renderNode) _renderNode->setPositionZ(500.0f * static_cast<float>(1 - n));
+    if (_renderNode) _renderNode->setPositionZ(500.0f * (1.0f - static_cast<float>(n)));
 }
 
 void CMapLayer::changeLayerHierarchy(int newCur, int oldCur, float duration) {

@@ -442,11 +442,12 @@ CMapLayer* CGameWorld::getMapLayer(int layerNo) const {
 }
 
 bool CGameWorld::changeMapLayerHierarchy(int delta) {
-    const int target = _curMapLayer + delta;
-    if (delta == 0 || _layerChanging || target <= 0 || target > _mapLayerCount) return false;
+    const long long wanted = static_cast<long long>(_curMapLayer) + delta; // a door's number may be anything
+    if (delta == 0 || _layerChanging || wanted <= 0 || wanted > _mapLayerCount) return false;
+    const int target = static_cast<int>(wanted);
     const int old = _curMapLayer;
     _curMapLayer = target;
-    const float duration = 2.0f * static_cast<float>(std::abs(delta));
+    const float duration = 2.0f * static_cast<float>(std::abs(target - old));
     // A snapshot in layer order: a layer's handlers may run while the walk goes on.
     std::vector<std::pair<int, vexa::RefPtr<CMapLayer>>> layers(_mapLayers.begin(), _mapLayers.end());
     std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace gametest;
 
 namespace {
@@ -86,6 +88,16 @@ TEST_F(MapLayerTest, ASectionThatDoesNotLoadTakesNoRoom) {
     EXPECT_EQ(l->getRenderNode()->getLocalZOrder(), 4800);
     EXPECT_EQ(CMapLayer::getLayerOfNode(l->getRenderNode()), l);
     EXPECT_FALSE(CMapLayer::create()->init(ValueMap{{"layerNo", Value(1)}})); // no "sectionArr"
+}
+
+TEST_F(MapLayerTest, TheLayerNumberSetsTheDrawOrderWithoutOverflow) {
+    const std::pair<int, int> cases[] = {{1, 4900},          {2, 4800},          {0, 5000},
+                                         {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}, {-3, 5300}};
+    for (auto [layerNo, z] : cases) {
+        CMapLayer* l = CMapLayer::create();
+        ASSERT_TRUE(l->init(ValueMap{{"layerNo", Value(layerNo)}, {"sectionArr", Value(ValueVector{})}}));
+        EXPECT_EQ(l->getRenderNode()->getLocalZOrder(), z) << layerNo;
+    }
 }
 
 TEST_F(MapLayerTest, TheAttachBandRunsFrom1000BelowToTwoScreensAbove) {

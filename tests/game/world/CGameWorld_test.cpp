@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include <fstream>
@@ -236,6 +237,8 @@ TEST_F(GameWorldTest, LayerChangesAreRefusedOutsideTheLayersAndWhileOneRuns) {
     EXPECT_FALSE(world->changeMapLayerHierarchy(0));
     EXPECT_FALSE(world->changeMapLayerHierarchy(-1));
     EXPECT_FALSE(world->changeMapLayerHierarchy(3));
+    EXPECT_FALSE(world->changeMapLayerHierarchy(INT_MAX)); // a damaged door's number
+    EXPECT_FALSE(world->changeMapLayerHierarchy(INT_MIN));
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(world->changeMapLayerHierarchy(1));
     EXPECT_EQ(world->getCurMapLayerNo(), 2);
