@@ -484,7 +484,12 @@ bool SdlRenderer::cutFarGeometry(const RenderBatch& batch, SDL_Texture* tex) {
             continue;
         }
         // Texels larger than the target: one piece per texel, cut to the target, each reading
-        // its own texel.
+        // its own texel. (Only a few texels can be that large and still meet the target; a
+        // shape that would need more pieces is cut at the edges instead.)
+        if ((std::ceil(s1) - std::floor(s0)) * (std::ceil(t1) - std::floor(t0)) > 65536.0) {
+            emitCut({cut[0], cut[1], cut[2], cut[3]}, -1, -1);
+            continue;
+        }
         for (double ps = s0; ps < s1; ps = std::floor(ps) + 1.0)
             for (double pt = t0; pt < t1; pt = std::floor(pt) + 1.0) {
                 const double ps1 = std::min(s1, std::floor(ps) + 1.0),
