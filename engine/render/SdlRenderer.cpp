@@ -46,13 +46,9 @@ SDL_BlendMode toSdl(BlendMode mode) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// SDL's software renderer draws a pair of triangles that forms a screen-aligned rectangle as
-// one scaled copy of the texture rectangle under it, which is right only when u follows x and
-// v follows y. A rectangle whose texture runs turned by 90 degrees (a frame stored turned in
-// its sheet, a node rotated by a quarter turn) would come out mirrored instead, so such pairs
-// are redrawn as a fan of four triangles around the centre, which SDL rasterises as they are.
-bool needsFan(const ScreenVertex* v, const int* tri) {
-    int ids[4];
+// The four corners of two triangles that share an edge, in the order they first appear;
+// false unless exactly four vertices make the pair.
+bool quadCorners(const int* tri, int ids[4]) {
     int n = 0;
     for (int k = 0; k < 6; ++k) {
         bool seen = false;
@@ -63,7 +59,17 @@ bool needsFan(const ScreenVertex* v, const int* tri) {
             ids[n++] = tri[k];
         }
     }
-    if (n != 4) return false;
+    return n == 4;
+}
+
+// SDL's software renderer draws a pair of triangles that forms a screen-aligned rectangle as
+// one scaled copy of the texture rectangle under it, which is right only when u follows x and
+// v follows y. A rectangle whose texture runs turned by 90 degrees (a frame stored turned in
+// its sheet, a node rotated by a quarter turn) would come out mirrored instead, so such pairs
+// are redrawn as a fan of four triangles around the centre, which SDL rasterises as they are.
+bool needsFan(const ScreenVertex* v, const int* tri) {
+    int ids[4];
+    if (!quadCorners(tri, ids)) return false;
     // Screen-aligned: two distinct x and two distinct y values.
     float xs[2] = {v[ids[0]].x, v[ids[0]].x}, ys[2] = {v[ids[0]].y, v[ids[0]].y};
     for (int j = 1; j < 4; ++j) {
@@ -277,22 +283,6 @@ void clipPolygon(std::vector<ScreenVertex>& poly, std::vector<ScreenVertex>& scr
         }
     }
     poly.swap(scratch);
-}
-
-// The four corners of two triangles that share an edge, in the order they first appear;
-// false unless exactly four vertices make the pair.
-bool quadCorners(const int* tri, int ids[4]) {
-    int n = 0;
-    for (int k = 0; k < 6; ++k) {
-        bool seen = false;
-        for (int j = 0; j < n; ++j)
-            seen = seen || ids[j] == tri[k];
-        if (!seen) {
-            if (n == 4) return false;
-            ids[n++] = tri[k];
-        }
-    }
-    return n == 4;
 }
 
 // An affine map from texel coordinates (s, t) to the screen, and back.
@@ -514,13 +504,8 @@ bool SdlRenderer::fixTurnedRectangles(const RenderBatch& batch) {
         const int* tri = batch.indices + t * 3;
         if (t + 1 < triangles && needsFan(batch.vertices, tri)) {
             // The four corners in order around the rectangle, and its centre.
-            int ids[4], n = 0;
-            for (int k = 0; k < 6; ++k) {
-                bool seen = false;
-                for (int j = 0; j < n; ++j)
-                    seen = seen || ids[j] == tri[k];
-                if (!seen) ids[n++] = tri[k];
-            }
+            int ids[4];
+            quadCorners(tri, ids);
             ScreenVertex c{};
             float sx = 0, sy = 0, su = 0, sv = 0;
             int r = 0, g = 0, b = 0, a = 0;
