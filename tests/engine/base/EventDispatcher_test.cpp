@@ -39,6 +39,22 @@ protected:
         EventTouch up(EventTouch::EventCode::ENDED, {t});
         dispatcher()->dispatchEvent(&up);
     }
+    Camera* addCamera(unsigned int flag, int depth) {
+        Camera* cam = Camera::createOrthographic(648, 1080, 1, 2000);
+        cam->setCameraFlag(flag);
+        cam->setDepth(depth);
+        scene->addChild(cam);
+        return cam;
+    }
+    /** A listener on node that keeps the camera of each touch it sees in *out. */
+    void probeCamera(Node* node, const Camera** out) {
+        auto* probe = EventListenerTouchOneByOne::create();
+        probe->onTouchBegan = [out](Touch*, Event*) {
+            *out = EventDispatcher::getDispatchCamera();
+            return false;
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(probe, node);
+    }
     std::vector<std::string> seen;
 };
 
@@ -209,14 +225,8 @@ TEST_F(EventDispatcherTest, AClaimLeftOpenByAPauseDoesNotCaptureTheNextTouch) {
 }
 
 TEST_F(EventDispatcherTest, CameraDepthAndFlagChangesReorderTouches) {
-    Camera* low = Camera::createOrthographic(648, 1080, 1, 2000);
-    Camera* high = Camera::createOrthographic(648, 1080, 1, 2000);
-    low->setCameraFlag(Camera::USER1);
-    high->setCameraFlag(Camera::USER2);
-    low->setDepth(1);
-    high->setDepth(2);
-    scene->addChild(low);
-    scene->addChild(high);
+    Camera* low = addCamera(Camera::USER1, 1);
+    addCamera(Camera::USER2, 2);
     Node* a = Node::create();
     Node* b = Node::create();
     scene->addChild(a);
@@ -236,12 +246,7 @@ TEST_F(EventDispatcherTest, CameraDepthAndFlagChangesReorderTouches) {
     seen.clear();
     low->setCameraFlag(Camera::USER2); // now b is drawn by both, last by the depth-3 camera
     const Camera* cameraOfB = nullptr;
-    auto* probe = EventListenerTouchOneByOne::create();
-    probe->onTouchBegan = [&cameraOfB](Touch*, Event*) {
-        cameraOfB = EventDispatcher::getDispatchCamera();
-        return false;
-    };
-    dispatcher()->addEventListenerWithSceneGraphPriority(probe, b);
+    probeCamera(b, &cameraOfB);
     tap();
     EXPECT_EQ(cameraOfB, low);
 }
@@ -249,14 +254,8 @@ TEST_F(EventDispatcherTest, CameraDepthAndFlagChangesReorderTouches) {
 TEST_F(EventDispatcherTest, AHiddenCameraPlacesNoNodeInTheTouchOrder) {
     // Two cameras draw b; the later one is hidden, so b is placed by the earlier camera's
     // draw, below a, and its touches report the camera that really draws it.
-    Camera* low = Camera::createOrthographic(648, 1080, 1, 2000);
-    Camera* high = Camera::createOrthographic(648, 1080, 1, 2000);
-    low->setCameraFlag(Camera::USER1 | Camera::USER2);
-    high->setCameraFlag(Camera::USER2);
-    low->setDepth(1);
-    high->setDepth(2);
-    scene->addChild(low);
-    scene->addChild(high);
+    Camera* low = addCamera(Camera::USER1 | Camera::USER2, 1);
+    Camera* high = addCamera(Camera::USER2, 2);
     Node* b = Node::create();
     Node* a = Node::create();
     scene->addChild(b);
@@ -266,12 +265,7 @@ TEST_F(EventDispatcherTest, AHiddenCameraPlacesNoNodeInTheTouchOrder) {
     touchListener(a, "a", false, false);
     touchListener(b, "b", false, false);
     const Camera* cameraOfB = nullptr;
-    auto* probe = EventListenerTouchOneByOne::create();
-    probe->onTouchBegan = [&cameraOfB](Touch*, Event*) {
-        cameraOfB = EventDispatcher::getDispatchCamera();
-        return false;
-    };
-    dispatcher()->addEventListenerWithSceneGraphPriority(probe, b);
+    probeCamera(b, &cameraOfB);
     tap();
     EXPECT_EQ(seen, (std::vector<std::string>{"b began", "a began"}));
     EXPECT_EQ(cameraOfB, high);
