@@ -252,13 +252,13 @@ std::string Helper::formatNumbers(const std::string& pattern, std::initializer_l
             i = end;
             continue;
         }
-        const std::string spec = "%" + flags + width + precision + "ll" + conv;
+        const std::string conversion = "%" + flags + width + precision + "ll" + conv;
         char buf[1100]; // room for a width or precision of 999 and a sign
         const long long v = *next++;
         if (conv == 'd' || conv == 'i')
-            std::snprintf(buf, sizeof buf, spec.c_str(), v);
+            std::snprintf(buf, sizeof buf, conversion.c_str(), v);
         else
-            std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<unsigned long long>(v));
+            std::snprintf(buf, sizeof buf, conversion.c_str(), static_cast<unsigned long long>(v));
         out += buf;
         i = j + 1;
     }
