@@ -1,5 +1,6 @@
 #include "engine/action/ActionAppearance.h"
 
+#include "engine/action/ActionCreate.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -7,15 +8,9 @@
 
 namespace vexa {
 
-namespace {
+using actiondetail::autoreleasedWithDuration;
 
-template <class T>
-T* finish(T* a, float duration) {
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->autorelease();
-    return a;
-}
+namespace {
 
 uint8_t channel(float from, float to, float t) {
     if (t == 1.0f) return static_cast<uint8_t>(std::lround(std::fmin(255.0f, std::fmax(0.0f, to))));
@@ -30,7 +25,7 @@ uint8_t channel(float from, float to, float t) {
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     FadeTo* a = new (std::nothrow) FadeTo();
     if (a) a->_to = opacity;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 FadeTo* FadeTo::clone() const {
@@ -49,7 +44,7 @@ void FadeTo::update(float t) {
 FadeIn* FadeIn::create(float duration) {
     FadeIn* a = new (std::nothrow) FadeIn();
     if (a) a->_to = 255;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 FadeIn* FadeIn::clone() const {
@@ -63,7 +58,7 @@ FadeTo* FadeIn::reverse() const {
 FadeOut* FadeOut::create(float duration) {
     FadeOut* a = new (std::nothrow) FadeOut();
     if (a) a->_to = 0;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 FadeOut* FadeOut::clone() const {
@@ -79,7 +74,7 @@ FadeTo* FadeOut::reverse() const {
 TintTo* TintTo::create(float duration, const Color3B& color) {
     TintTo* a = new (std::nothrow) TintTo();
     if (a) a->_to = color;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 TintTo* TintTo::clone() const {
@@ -104,7 +99,7 @@ TintBy* TintBy::create(float duration, int16_t deltaR, int16_t deltaG, int16_t d
         a->_dg = deltaG;
         a->_db = deltaB;
     }
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 TintBy* TintBy::clone() const {
@@ -134,7 +129,7 @@ void TintBy::update(float t) {
 Blink* Blink::create(float duration, unsigned int times) {
     Blink* a = new (std::nothrow) Blink();
     if (a) a->_times = times;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 Blink* Blink::clone() const {

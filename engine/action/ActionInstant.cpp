@@ -1,5 +1,6 @@
 #include "engine/action/ActionInstant.h"
 
+#include "engine/action/ActionCreate.h"
 #include "engine/scene/Node.h"
 
 #include <new>
@@ -7,15 +8,7 @@
 
 namespace vexa {
 
-namespace {
-
-template <class T>
-T* finish(T* a) {
-    if (a) a->autorelease();
-    return a;
-}
-
-} // namespace
+using actiondetail::autoreleased;
 
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -31,7 +24,7 @@ void ActionInstant::step(float dt) {
 // ---- Show / Hide / ToggleVisibility -------------------------------------------------------
 
 Show* Show::create() {
-    return finish(new (std::nothrow) Show());
+    return autoreleased(new (std::nothrow) Show());
 }
 void Show::update(float t) {
     (void)t;
@@ -45,7 +38,7 @@ ActionInstant* Show::reverse() const {
 }
 
 Hide* Hide::create() {
-    return finish(new (std::nothrow) Hide());
+    return autoreleased(new (std::nothrow) Hide());
 }
 void Hide::update(float t) {
     (void)t;
@@ -59,7 +52,7 @@ ActionInstant* Hide::reverse() const {
 }
 
 ToggleVisibility* ToggleVisibility::create() {
-    return finish(new (std::nothrow) ToggleVisibility());
+    return autoreleased(new (std::nothrow) ToggleVisibility());
 }
 void ToggleVisibility::update(float t) {
     (void)t;
@@ -77,7 +70,7 @@ ToggleVisibility* ToggleVisibility::reverse() const {
 Place* Place::create(const Vec2& position) {
     Place* a = new (std::nothrow) Place();
     if (a) a->_position = position;
-    return finish(a);
+    return autoreleased(a);
 }
 void Place::update(float t) {
     (void)t;
@@ -92,7 +85,7 @@ Place* Place::clone() const {
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     RemoveSelf* a = new (std::nothrow) RemoveSelf();
     if (a) a->_cleanup = cleanup;
-    return finish(a);
+    return autoreleased(a);
 }
 void RemoveSelf::update(float t) {
     (void)t;
@@ -114,7 +107,7 @@ CallFunc* CallFunc::create(std::function<void()> fn) {
     if (!fn) return nullptr;
     CallFunc* a = new (std::nothrow) CallFunc();
     if (a) a->_fn = std::move(fn);
-    return finish(a);
+    return autoreleased(a);
 }
 void CallFunc::update(float t) {
     (void)t;
@@ -131,7 +124,7 @@ CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
     if (!fn) return nullptr;
     CallFuncN* a = new (std::nothrow) CallFuncN();
     if (a) a->_fn = std::move(fn);
-    return finish(a);
+    return autoreleased(a);
 }
 void CallFuncN::update(float t) {
     (void)t;

@@ -1,9 +1,13 @@
 #include "engine/action/ActionInterval.h"
 
+#include "engine/action/ActionCreate.h"
+
 #include <algorithm>
 #include <new>
 
 namespace vexa {
+
+using actiondetail::autoreleasedWithDuration;
 
 bool ActionInterval::initWithDuration(float duration) {
     setDuration(duration); // also turns NaN into 0: the comparison inside fails for NaN
@@ -33,11 +37,7 @@ bool ActionInterval::isDone() const {
 // ---- DelayTime ----------------------------------------------------------------------------
 
 DelayTime* DelayTime::create(float duration) {
-    DelayTime* a = new (std::nothrow) DelayTime();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->autorelease();
-    return a;
+    return autoreleasedWithDuration(new (std::nothrow) DelayTime(), duration);
 }
 
 DelayTime* DelayTime::clone() const {

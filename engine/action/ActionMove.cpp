@@ -1,5 +1,6 @@
 #include "engine/action/ActionMove.h"
 
+#include "engine/action/ActionCreate.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -7,17 +8,9 @@
 
 namespace vexa {
 
-namespace {
+using actiondetail::autoreleased;
 
-template <class T>
-T* finish(T* a, bool ok) {
-    if (a && ok) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
-}
+namespace {
 
 Vec3 toVec3(const Vec2& v) {
     return Vec3(v.x, v.y, 0.0f);
@@ -35,12 +28,12 @@ bool MoveBy::initWithDelta(float duration, const Vec3& delta, bool is3D) {
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     MoveBy* a = new (std::nothrow) MoveBy();
-    return finish(a, a && a->initWithDelta(duration, toVec3(delta), false));
+    return autoreleased(a, a && a->initWithDelta(duration, toVec3(delta), false));
 }
 
 MoveBy* MoveBy::create3D(float duration, const Vec3& delta) {
     MoveBy* a = new (std::nothrow) MoveBy();
-    return finish(a, a && a->initWithDelta(duration, delta, true));
+    return autoreleased(a, a && a->initWithDelta(duration, delta, true));
 }
 
 MoveBy* MoveBy::clone() const {
@@ -65,13 +58,13 @@ void MoveBy::update(float t) {
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     MoveTo* a = new (std::nothrow) MoveTo();
     if (a) a->_end = toVec3(position);
-    return finish(a, a && a->initWithDelta(duration, Vec3(), false));
+    return autoreleased(a, a && a->initWithDelta(duration, Vec3(), false));
 }
 
 MoveTo* MoveTo::create3D(float duration, const Vec3& position) {
     MoveTo* a = new (std::nothrow) MoveTo();
     if (a) a->_end = position;
-    return finish(a, a && a->initWithDelta(duration, Vec3(), true));
+    return autoreleased(a, a && a->initWithDelta(duration, Vec3(), true));
 }
 
 MoveTo* MoveTo::clone() const {
@@ -105,7 +98,7 @@ bool JumpBy::initWithJump(float duration, const Vec2& delta, float height, int j
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
     JumpBy* a = new (std::nothrow) JumpBy();
-    return finish(a, a && a->initWithJump(duration, delta, height, jumps));
+    return autoreleased(a, a && a->initWithJump(duration, delta, height, jumps));
 }
 
 JumpBy* JumpBy::clone() const {
@@ -142,7 +135,7 @@ void JumpBy::update(float t) {
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
     JumpTo* a = new (std::nothrow) JumpTo();
     if (a) a->_end = position;
-    return finish(a, a && a->initWithJump(duration, Vec2(), height, jumps));
+    return autoreleased(a, a && a->initWithJump(duration, Vec2(), height, jumps));
 }
 
 JumpTo* JumpTo::clone() const {
@@ -168,7 +161,7 @@ void JumpTo::update(float t) {
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
     BezierBy* a = new (std::nothrow) BezierBy();
     if (a) a->_config = config;
-    return finish(a, a && a->initWithDuration(duration));
+    return autoreleased(a, a && a->initWithDuration(duration));
 }
 
 BezierBy* BezierBy::clone() const {
@@ -206,7 +199,7 @@ void BezierBy::update(float t) {
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
     BezierTo* a = new (std::nothrow) BezierTo();
     if (a) a->_absolute = config;
-    return finish(a, a && a->initWithDuration(duration));
+    return autoreleased(a, a && a->initWithDuration(duration));
 }
 
 BezierTo* BezierTo::clone() const {

@@ -1,5 +1,6 @@
 #include "engine/action/ActionProgress.h"
 
+#include "engine/action/ActionCreate.h"
 #include "engine/action/IProgressTarget.h"
 #include "engine/scene/Node.h"
 
@@ -7,26 +8,13 @@
 
 namespace vexa {
 
-namespace {
-
-template <class T>
-T* finish(T* a, float duration) {
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->autorelease();
-    return a;
-}
-
-float lerp(float a, float b, float t) {
-    return t == 1.0f ? b : a + (b - a) * t;
-}
-
-} // namespace
+using actiondetail::autoreleasedWithDuration;
+using actiondetail::lerpToEnd;
 
 ProgressTo* ProgressTo::create(float duration, float percent) {
     ProgressTo* a = new (std::nothrow) ProgressTo();
     if (a) a->_to = percent;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 ProgressTo* ProgressTo::clone() const {
@@ -40,7 +28,7 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-    if (_target && _gauge) _gauge->setPercentage(lerp(_from, _to, t));
+    if (_target && _gauge) _gauge->setPercentage(lerpToEnd(_from, _to, t));
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float toPercent) {
@@ -49,7 +37,7 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercent, float 
         a->_from = fromPercent;
         a->_to = toPercent;
     }
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 ProgressFromTo* ProgressFromTo::clone() const {
@@ -66,7 +54,7 @@ void ProgressFromTo::startWithTarget(Node* target) {
 }
 
 void ProgressFromTo::update(float t) {
-    if (_target && _gauge) _gauge->setPercentage(lerp(_from, _to, t));
+    if (_target && _gauge) _gauge->setPercentage(lerpToEnd(_from, _to, t));
 }
 
 } // namespace vexa

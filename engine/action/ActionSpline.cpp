@@ -1,5 +1,6 @@
 #include "engine/action/ActionSpline.h"
 
+#include "engine/action/ActionCreate.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -8,19 +9,7 @@
 
 namespace vexa {
 
-namespace {
-
-template <class T>
-T* finish(T* a, bool ok) {
-    if (a && ok) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
-}
-
-} // namespace
+using actiondetail::autoreleased;
 
 // ---- CardinalSplineTo ---------------------------------------------------------------------
 
@@ -33,7 +22,7 @@ bool CardinalSplineTo::initWithPoints(float duration, const std::vector<Vec2>& p
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, const std::vector<Vec2>& points, float tension) {
     CardinalSplineTo* a = new (std::nothrow) CardinalSplineTo();
-    return finish(a, a && a->initWithPoints(duration, points, tension));
+    return autoreleased(a, a && a->initWithPoints(duration, points, tension));
 }
 
 CardinalSplineTo* CardinalSplineTo::clone() const {
@@ -94,7 +83,7 @@ void CardinalSplineTo::update(float t) {
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, const std::vector<Vec2>& points, float tension) {
     CardinalSplineBy* a = new (std::nothrow) CardinalSplineBy();
-    return finish(a, a && a->initWithPoints(duration, points, tension));
+    return autoreleased(a, a && a->initWithPoints(duration, points, tension));
 }
 
 CardinalSplineBy* CardinalSplineBy::clone() const {

@@ -1,5 +1,6 @@
 #include "engine/action/ActionTransform.h"
 
+#include "engine/action/ActionCreate.h"
 #include "engine/scene/Node.h"
 
 #include <cmath>
@@ -7,28 +8,15 @@
 
 namespace vexa {
 
-namespace {
-
-template <class T>
-T* finish(T* a, float duration) {
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    a->autorelease();
-    return a;
-}
-
-float lerp(float a, float b, float t) {
-    return t == 1.0f ? b : a + (b - a) * t;
-}
-
-} // namespace
+using actiondetail::autoreleasedWithDuration;
+using actiondetail::lerpToEnd;
 
 // ---- RotateBy -----------------------------------------------------------------------------
 
 RotateBy* RotateBy::create(float duration, float deltaAngle) {
     RotateBy* a = new (std::nothrow) RotateBy();
     if (a) a->_delta = deltaAngle;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 RotateBy* RotateBy::clone() const {
@@ -59,7 +47,7 @@ void RotateBy::update(float t) {
 RotateTo* RotateTo::create(float duration, float angle) {
     RotateTo* a = new (std::nothrow) RotateTo();
     if (a) a->_end = angle;
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 RotateTo* RotateTo::clone() const {
@@ -93,7 +81,7 @@ ScaleTo* ScaleTo::createXY(float duration, float scaleX, float scaleY) {
         a->_endX = scaleX;
         a->_endY = scaleY;
     }
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 ScaleTo* ScaleTo::clone() const {
@@ -108,8 +96,8 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (!_target) return;
-    _target->setScaleX(lerp(_startX, _endX, t));
-    _target->setScaleY(lerp(_startY, _endY, t));
+    _target->setScaleX(lerpToEnd(_startX, _endX, t));
+    _target->setScaleY(lerpToEnd(_startY, _endY, t));
 }
 
 // ---- ScaleBy ------------------------------------------------------------------------------
@@ -124,7 +112,7 @@ ScaleBy* ScaleBy::createXY(float duration, float factorX, float factorY) {
         a->_factorX = factorX;
         a->_factorY = factorY;
     }
-    return finish(a, duration);
+    return autoreleasedWithDuration(a, duration);
 }
 
 ScaleBy* ScaleBy::clone() const {
@@ -144,8 +132,8 @@ void ScaleBy::startWithTarget(Node* target) {
 
 void ScaleBy::update(float t) {
     if (!_target) return;
-    _target->setScaleX(lerp(_startX, _startX * _factorX, t));
-    _target->setScaleY(lerp(_startY, _startY * _factorY, t));
+    _target->setScaleX(lerpToEnd(_startX, _startX * _factorX, t));
+    _target->setScaleY(lerpToEnd(_startY, _startY * _factorY, t));
 }
 
 } // namespace vexa

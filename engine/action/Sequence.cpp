@@ -1,18 +1,17 @@
 #include "engine/action/Sequence.h"
 
+#include "engine/action/ActionCreate.h"
+
 #include <cmath>
 #include <new>
 
 namespace vexa {
 
+using actiondetail::autoreleased;
+
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     Sequence* s = new (std::nothrow) Sequence();
-    if (s && s->initWithActions(actions)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleased(s, s && s->initWithActions(actions));
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {

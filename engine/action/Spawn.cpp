@@ -1,19 +1,18 @@
 #include "engine/action/Spawn.h"
 
+#include "engine/action/ActionCreate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace vexa {
 
+using actiondetail::autoreleased;
+
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     Spawn* s = new (std::nothrow) Spawn();
-    if (s && s->initWithActions(actions)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleased(s, s && s->initWithActions(actions));
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
