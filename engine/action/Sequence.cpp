@@ -2,12 +2,17 @@
 
 #include "engine/action/ActionCreate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 namespace vexa {
 
 using actiondetail::autoreleased;
+using actiondetail::cloneEach;
+using actiondetail::releaseEach;
+using actiondetail::retainEach;
+using actiondetail::reverseEach;
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     Sequence* s = new (std::nothrow) Sequence();
@@ -15,14 +20,11 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) return false;
-    for (FiniteTimeAction* a : actions)
-        if (!a) return false;
+    if (!retainEach(actions)) return false;
     _actions = actions;
     _starts.reserve(actions.size());
     _total = 0.0;
     for (FiniteTimeAction* a : _actions) {
-        a->retain();
         _starts.push_back(_total);
         _total += static_cast<double>(a->getDuration());
     }
@@ -30,29 +32,16 @@ bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : _actions)
-        a->release();
+    releaseEach(_actions);
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(_actions.size());
-    for (FiniteTimeAction* a : _actions) {
-        FiniteTimeAction* c = a->clone();
-        if (!c) return nullptr; // copies made so far are autoreleased
-        copies.push_back(c);
-    }
-    return create(copies);
+    return create(cloneEach(_actions)); // an empty list gives null
 }
 
 Sequence* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(_actions.size());
-    for (auto it = _actions.rbegin(); it != _actions.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
-        if (!r) return nullptr;
-        reversed.push_back(r);
-    }
+    std::vector<FiniteTimeAction*> reversed = reverseEach(_actions);
+    std::reverse(reversed.begin(), reversed.end());
     return create(reversed);
 }
 

@@ -9,6 +9,10 @@
 namespace vexa {
 
 using actiondetail::autoreleased;
+using actiondetail::cloneEach;
+using actiondetail::releaseEach;
+using actiondetail::retainEach;
+using actiondetail::reverseEach;
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     Spawn* s = new (std::nothrow) Spawn();
@@ -16,44 +20,25 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) return false;
-    for (FiniteTimeAction* a : actions)
-        if (!a) return false;
+    if (!retainEach(actions)) return false;
     _actions = actions;
     _running.assign(actions.size(), false);
     _longest = 0.0;
-    for (FiniteTimeAction* a : _actions) {
-        a->retain();
+    for (FiniteTimeAction* a : _actions)
         _longest = std::max(_longest, static_cast<double>(a->getDuration()));
-    }
     return initWithDuration(static_cast<float>(_longest));
 }
 
 Spawn::~Spawn() {
-    for (FiniteTimeAction* a : _actions)
-        a->release();
+    releaseEach(_actions);
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(_actions.size());
-    for (FiniteTimeAction* a : _actions) {
-        FiniteTimeAction* c = a->clone();
-        if (!c) return nullptr;
-        copies.push_back(c);
-    }
-    return create(copies);
+    return create(cloneEach(_actions)); // an empty list gives null
 }
 
 Spawn* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(_actions.size());
-    for (FiniteTimeAction* a : _actions) {
-        FiniteTimeAction* r = a->reverse();
-        if (!r) return nullptr;
-        reversed.push_back(r);
-    }
-    return create(reversed);
+    return create(reverseEach(_actions));
 }
 
 void Spawn::startWithTarget(Node* target) {
