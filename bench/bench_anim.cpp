@@ -2,6 +2,8 @@
 // idle loop (the cost a map of coins adds to a tick), one frame of N coins drawn by a backend
 // that only counts, the synchronous load of the coin file (read, parse, sheet, frames), and the
 // update plus drawing of a sprint particle system.
+#include "BenchSupport.h"
+
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ParticleSystem.h"
@@ -22,27 +24,12 @@ namespace {
 
 using namespace vexa;
 
-class CountingRenderer : public Renderer {
-public:
-    int getTargetWidth() const override { return 648; }
-    int getTargetHeight() const override { return 1080; }
-    bool captureFrame(Image&) override { return false; }
-
-protected:
-    void beginFrame(const Color4B&) override {}
-    void submitBatch(const RenderBatch& batch) override { benchmark::DoNotOptimize(batch.vertices); }
-    void endFrame() override {}
-};
-
 const char* const kCoinFile = "mapSection/res/arm/coin.ExportJson";
 
 Scene* setUp() {
     FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
     Director* d = Director::getInstance();
-    View* view = View::create("bench");
-    view->setFrameSize(648, 1080);
-    view->setDesignResolutionSize(648, 1080, View::ResolutionPolicy::FIXED_WIDTH);
-    d->setView(view);
+    benchsupport::setDesignView(d);
     Scene* scene = Scene::create();
     d->runWithScene(scene);
     d->mainLoop();
@@ -87,7 +74,7 @@ BENCHMARK(BM_CoinArmatureUpdate)->Arg(100)->Arg(400)->Unit(benchmark::kMicroseco
 void BM_CoinArmatureDraw(benchmark::State& state) {
     Scene* scene = setUp();
     coins(scene, static_cast<int>(state.range(0)));
-    CountingRenderer renderer;
+    benchsupport::CountingRenderer renderer;
     for (auto _ : state)
         renderer.renderScene(scene);
     state.counters["draw_calls"] = renderer.getLastFrameStats().drawCalls;
@@ -115,7 +102,7 @@ void BM_SprintParticles(benchmark::State& state) {
     const float dt = 1.0f / 30.0f;
     for (int i = 0; i < 60; ++i)
         p->update(dt); // steady state
-    CountingRenderer renderer;
+    benchsupport::CountingRenderer renderer;
     for (auto _ : state) {
         p->update(dt);
         renderer.renderScene(scene);

@@ -1,5 +1,7 @@
 // The cost of one frame of a scene with many scheduled nodes, and of space conversions in a
 // deep tree (sections inside layers inside the world root, blocks inside sections).
+#include "BenchSupport.h"
+
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/scene/Node.h"
@@ -11,10 +13,7 @@ namespace {
 
 vexa::Scene* startDirector() {
     vexa::Director* d = vexa::Director::getInstance();
-    vexa::View* view = vexa::View::create("bench");
-    view->setFrameSize(648, 1080);
-    view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
-    d->setView(view);
+    benchsupport::setDesignView(d);
     vexa::Scene* scene = vexa::Scene::create();
     d->runWithScene(scene);
     d->mainLoop();

@@ -3,6 +3,8 @@
 // software rasteriser), and by a backend that only counts (the engine's own share). The
 // textures are either grouped per layer (few texture changes) or interleaved sprite by sprite
 // (a change at every sprite). Counters: draw calls and texture/blend changes per frame.
+#include "BenchSupport.h"
+
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/render/Image.h"
@@ -24,25 +26,9 @@ namespace {
 
 using namespace vexa;
 
-// Draws nothing: counts what the engine hands over.
-class CountingRenderer : public Renderer {
-public:
-    int getTargetWidth() const override { return 648; }
-    int getTargetHeight() const override { return 1080; }
-    bool captureFrame(Image&) override { return false; }
-
-protected:
-    void beginFrame(const Color4B&) override {}
-    void submitBatch(const RenderBatch& batch) override { benchmark::DoNotOptimize(batch.vertices); }
-    void endFrame() override {}
-};
-
 Scene* buildScene(bool interleaved) {
     Director* d = Director::getInstance();
-    View* view = View::create("bench");
-    view->setFrameSize(648, 1080);
-    view->setDesignResolutionSize(648, 1080, View::ResolutionPolicy::FIXED_WIDTH);
-    d->setView(view);
+    benchsupport::setDesignView(d);
     Scene* scene = Scene::create();
     // The game's camera reaches the layer at -1000 (the default far plane stops short of it).
     const float zeye = d->getZEye();
@@ -115,7 +101,7 @@ BENCHMARK(BM_Render2000SpritesOffscreen)
 
 static void BM_Render2000SpritesEngineOnly(benchmark::State& state) {
     buildScene(state.range(0) != 0);
-    CountingRenderer renderer;
+    benchsupport::CountingRenderer renderer;
     runBench(state, renderer);
     Director::destroyInstance();
 }

@@ -1,5 +1,7 @@
 // The cost of skeletons: one update (tracks, pose, bones) of the first role while it mixes and
 // runs, a frame of many of them drawn offscreen, and loading a skeleton file and its atlas.
+#include "BenchSupport.h"
+
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
@@ -17,10 +19,7 @@ namespace {
 vexa::Scene* startDirector() {
     vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
     vexa::Director* d = vexa::Director::getInstance();
-    vexa::View* view = vexa::View::create("bench");
-    view->setFrameSize(648, 1080);
-    view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
-    d->setView(view);
+    benchsupport::setDesignView(d);
     vexa::Scene* scene = vexa::Scene::create();
     d->runWithScene(scene);
     d->mainLoop();

@@ -11,6 +11,8 @@
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
+#include "BenchSupport.h"
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
@@ -76,10 +78,7 @@ struct LevelWorld {
 
     explicit LevelWorld(int sections) {
         director = vexa::Director::getInstance();
-        vexa::View* view = vexa::View::create("bench");
-        view->setFrameSize(648, 1080);
-        view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
-        director->setView(view);
+        benchsupport::setDesignView(director);
         vexa::Scene* scene = vexa::Scene::createWithPhysics();
         director->runWithScene(scene);
         director->mainLoop();
