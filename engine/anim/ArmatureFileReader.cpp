@@ -1,5 +1,7 @@
 #include "engine/anim/ArmatureFileReader.h"
 
+#include "engine/io/JsonNesting.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,32 +15,6 @@ namespace vexa {
 namespace {
 
 using json = nlohmann::json;
-
-// The deepest nesting of arrays and objects in text (outside strings), stopping early once
-// it passes limit: the parser would accept any depth, and deep trees cost stack elsewhere.
-bool depthWithin(const std::string& text, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 const std::map<std::string, ArmatureTween>& tweenNames() {
     static const std::map<std::string, ArmatureTween> names = {
@@ -410,7 +386,8 @@ bool ArmatureFileReader::parse(const std::string& text, const std::string& path,
                                std::string* error) {
     out = ArmatureFileData();
     if (text.size() > kMaxFileSize) return failAt(error, "the file is larger than 8 MiB");
-    if (!depthWithin(text, kMaxJsonDepth)) return failAt(error, "the file nests deeper than 32 levels");
+    if (measureJsonNesting(text, kMaxJsonDepth).deepest > kMaxJsonDepth)
+        return failAt(error, "the file nests deeper than 32 levels");
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) return failAt(error, "the file is not valid JSON");
     if (!root.is_object()) return failAt(error, "the file is not a JSON object");

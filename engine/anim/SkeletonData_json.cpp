@@ -5,6 +5,7 @@
 
 #include "engine/anim/SkeletonAtlas.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonNesting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,32 +21,6 @@ namespace vexa {
 namespace {
 
 using json = nlohmann::json;
-
-// Deepest nesting of arrays and objects in a JSON text (strings skipped), stopping early once
-// it passes limit.
-int nestingDepth(const std::string& text, int limit) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char ch : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (ch == '\\')
-                escaped = true;
-            else if (ch == '"')
-                inString = false;
-            continue;
-        }
-        if (ch == '"')
-            inString = true;
-        else if (ch == '[' || ch == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit) return deepest;
-        } else if (ch == ']' || ch == '}')
-            --depth;
-    }
-    return deepest;
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -683,7 +658,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::createFromJson(const std::stri
         return failed("the scale must be in (0, 1000]");
     if (jsonText.size() > kMaxFileBytes)
         return failed("larger than " + std::to_string(kMaxFileBytes) + " bytes");
-    if (nestingDepth(jsonText, kMaxNesting) > kMaxNesting)
+    if (measureJsonNesting(jsonText, kMaxNesting).deepest > kMaxNesting)
         return failed("nested deeper than " + std::to_string(kMaxNesting) + " levels");
     const json root = json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
     if (root.is_discarded()) return failed("not valid JSON");

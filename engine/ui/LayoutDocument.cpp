@@ -3,6 +3,8 @@
 #include "engine/ui/LayoutProps.h"
 #include "engine/ui/LayoutSchema.h"
 
+#include "engine/io/JsonNesting.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,34 +18,6 @@ namespace {
 
 using json = nlohmann::json;
 using FieldType = LayoutSchema::FieldType;
-
-/** The deepest nesting of arrays and objects in a JSON text (strings skipped) and how many
- *  there are; stops counting past the limits. */
-int jsonDepth(const std::string& text, int limit, std::size_t& containers) {
-    int depth = 0, deepest = 0;
-    containers = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > limit || ++containers > LayoutDocument::kMaxContainers) return deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 std::string typeName(FieldType t) {
     switch (t) {
@@ -405,9 +379,9 @@ std::shared_ptr<const LayoutDocument> LayoutDocument::parse(const std::string& t
         return std::shared_ptr<const LayoutDocument>();
     };
     if (text.size() > kMaxFileSize) return refuse("file too large");
-    std::size_t containers = 0;
-    if (jsonDepth(text, kMaxJsonDepth, containers) > kMaxJsonDepth) return refuse("nested too deep");
-    if (containers > kMaxContainers) return refuse("too many arrays and objects");
+    const JsonNesting nesting = measureJsonNesting(text, kMaxJsonDepth, kMaxContainers);
+    if (nesting.deepest > kMaxJsonDepth) return refuse("nested too deep");
+    if (nesting.containers > kMaxContainers) return refuse("too many arrays and objects");
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded()) return refuse("not JSON");
     if (!j.is_object()) return refuse("expected a JSON object");
