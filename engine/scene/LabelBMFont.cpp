@@ -133,31 +133,27 @@ LabelBMFont::~LabelBMFont() {
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextHAlignment alignment) {
     LabelBMFont* l = new (std::nothrow) LabelBMFont();
-    if (l && l->init() && l->setFntFile(fntFile)) {
-        l->_width = std::max(0.0f, width);
-        l->_alignment = alignment;
-        l->setString(text);
-        l->updateQuads();
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return finishCreate(l, l && l->init() && l->setFntFile(fntFile), text, width, alignment);
 }
 
 LabelBMFont* LabelBMFont::createWithFont(const std::string& text, BitmapFont* font, float width,
                                          TextHAlignment alignment) {
     LabelBMFont* l = new (std::nothrow) LabelBMFont();
-    if (l && l->init() && l->setFont(font)) {
-        l->_width = std::max(0.0f, width);
-        l->_alignment = alignment;
-        l->setString(text);
-        l->updateQuads();
-        l->autorelease();
-        return l;
+    return finishCreate(l, l && l->init() && l->setFont(font), text, width, alignment);
+}
+
+LabelBMFont* LabelBMFont::finishCreate(LabelBMFont* l, bool ok, const std::string& text, float width,
+                                       TextHAlignment alignment) {
+    if (!l || !ok) {
+        delete l;
+        return nullptr;
     }
-    delete l;
-    return nullptr;
+    l->_width = std::max(0.0f, width);
+    l->_alignment = alignment;
+    l->setString(text);
+    l->updateQuads();
+    l->autorelease();
+    return l;
 }
 
 LabelBMFont* LabelBMFont::create() {

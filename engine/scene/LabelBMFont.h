@@ -63,6 +63,9 @@ protected:
     LabelBMFont();
 
 private:
+    /** The shared end of both creates: l set up and autoreleased when ok, else freed. */
+    static LabelBMFont* finishCreate(LabelBMFont* l, bool ok, const std::string& text, float width,
+                                     TextHAlignment alignment);
     void updateQuads();
 
     std::string _text;
