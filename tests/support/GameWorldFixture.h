@@ -26,6 +26,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "support/EngineFixture.h"
+#include "support/StepMove.h"
 
 #include <functional>
 #include <new>
@@ -81,23 +82,7 @@ public:
     std::vector<CGameWorldObject*> senders;
 };
 
-/** Moves its target by a fixed delta every frame, forever. */
-class StepMove : public vexa::Action {
-public:
-    static StepMove* create(const Vec2& perFrame) {
-        auto* a = new StepMove(perFrame);
-        a->autorelease();
-        return a;
-    }
-    void step(float) override {
-        if (_target) _target->setPosition(_target->getPosition() + _delta);
-    }
-    bool isDone() const override { return false; }
-
-private:
-    explicit StepMove(const Vec2& d) : _delta(d) {}
-    Vec2 _delta;
-};
+using testsupport::StepMove;
 
 /** A body like the player's: dynamic without gravity (it follows its node), category 2. */
 inline vexa::PhysicsBody* playerLikeBody(float w = 60.0f, float h = 95.0f) {

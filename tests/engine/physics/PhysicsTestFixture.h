@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/StepMove.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,7 @@ namespace physicstest {
 
 using vexa::Vec2;
 
-/** Moves its target by a fixed delta every frame, forever (an action-driven mover). */
-class StepMove : public vexa::Action {
-public:
-    static StepMove* create(const Vec2& perFrame) {
-        auto* a = new StepMove(perFrame);
-        a->autorelease();
-        return a;
-    }
-    void step(float) override {
-        if (_target) _target->setPosition(_target->getPosition() + _delta);
-    }
-    bool isDone() const override { return false; }
-
-private:
-    explicit StepMove(const Vec2& d) : _delta(d) {}
-    Vec2 _delta;
-};
+using testsupport::StepMove;
 
 /** A game object stand-in: the user data of a body; counts its own death. */
 class Owner : public vexa::Ref {
