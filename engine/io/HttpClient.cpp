@@ -485,6 +485,12 @@ void HttpClient::setMaxResponseSize(std::size_t bytes) {
     if (bytes > 0) _maxResponseSize = bytes;
 }
 
+bool HttpClient::isAcceptedUrl(const std::string& url) {
+    ParsedUrl parsed;
+    std::string why;
+    return parseUrl(url, parsed, why);
+}
+
 std::size_t HttpClient::getPendingCount() const {
     return _core ? _core->pending.load() : 0;
 }

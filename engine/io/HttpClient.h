@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace vexa {
 
@@ -43,6 +44,10 @@ public:
     /** Deterministic delivery (see above); on by default. */
     static void setDeterministic(bool deterministic);
     static bool isDeterministic();
+
+    /** True for an address send() would try: "http(s)://host[:port][/path][?query]", without
+     *  user names, spaces or control characters. */
+    static bool isAcceptedUrl(const std::string& url);
 
     /** Sends the request; its callback runs on the main thread (see above). A request needs a
      *  running director: without one it is dropped. Settings are read at this call. */

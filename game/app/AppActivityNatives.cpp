@@ -1,0 +1,12 @@
+#include "game/app/AppActivityNatives.h"
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+
+extern "C" void Java_org_vrdm_hopla_AppActivity_onShareSuc(void*, void*) {
+    vexa::Director* director = vexa::Director::peekInstance();
+    if (!director) return;
+    director->getScheduler()->performFunctionInMainThread([] {
+        // TODO(h22): CGameRecordDataMgr::onShareSucCallBack once the record store is merged.
+    });
+}
