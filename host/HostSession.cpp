@@ -6,6 +6,7 @@
 #include "host/LevelViewer.h"
 
 #include "game/app/CSingletonMgr.h"
+#include "game/record/CGameRecordDataMgr.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -220,7 +221,9 @@ void HostSession::teardown() {
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
-        // The game's managers after the scenes, which hand their worlds back to them on exit.
+        // The game's managers after the scenes, which hand their worlds back to them on exit;
+        // the record is written before any of them goes.
+        if (CGameRecordDataMgr* record = CGameRecordDataMgr::_singleton) record->_record();
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::FontCache::destroyInstance();
         _director = nullptr;
