@@ -101,6 +101,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
             }
         }
     }
+    for (const std::string& n : checker.getNotes())
+        out << n << "\n";
     for (const std::string& p : checker.getProblems())
         err << p << "\n";
     out << "checked " << checker.getLevelCount() << " levels and " << checker.getSectionCount()
