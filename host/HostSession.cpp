@@ -16,6 +16,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
@@ -225,6 +226,8 @@ void HostSession::teardown() {
         // the record is written before any of them goes.
         if (CGameRecordDataMgr* record = CGameRecordDataMgr::_singleton) record->_record();
         CSingletonMgr::destoryAllGlobalInstance();
+        // Closing the record's store folds its journal into the file.
+        vexa::UserDefault::destroyInstance();
         vexa::FontCache::destroyInstance();
         _director = nullptr;
     } else {
