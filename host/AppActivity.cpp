@@ -1,6 +1,6 @@
 #include "host/AppActivity.h"
 
-#include "game/app/AppActivityNatives.h"
+#include "game/record/AppActivityNatives.h"
 #include "game/app/CGameStatis.h"
 
 #include "engine/io/HostBridge.h"

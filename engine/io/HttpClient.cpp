@@ -505,12 +505,12 @@ bool HttpClient::ensureCore() {
     return true;
 }
 
-void HttpClient::send(const HttpRequest& request) {
+bool HttpClient::send(const HttpRequest& request) {
     Director* director = Director::peekInstance();
     Scheduler* scheduler = director ? director->getScheduler() : nullptr;
-    if (!scheduler || !ensureCore()) return;
+    if (!scheduler || !ensureCore()) return false;
     auto job = std::shared_ptr<Job>(new (std::nothrow) Job());
-    if (!job) return;
+    if (!job) return false;
     job->request = request;
     job->settings = Settings{_connectTimeout, _readTimeout, _totalTimeout, _maxResponseSize, _networkEnabled};
     job->deterministic = g_deterministic;
@@ -523,6 +523,7 @@ void HttpClient::send(const HttpRequest& request) {
         job->deadline = std::chrono::steady_clock::now() + toMicros(job->settings.total);
         _core->push(job);
     }
+    return true;
 }
 
 } // namespace vexa

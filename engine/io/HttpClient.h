@@ -49,9 +49,10 @@ public:
      *  user names, spaces or control characters. */
     static bool isAcceptedUrl(const std::string& url);
 
-    /** Sends the request; its callback runs on the main thread (see above). A request needs a
-     *  running director: without one it is dropped. Settings are read at this call. */
-    void send(const HttpRequest& request);
+    /** Sends the request; its callback runs on the main thread (see above). Settings are read
+     *  at this call. False, and the callback never runs, when it could not be sent: there is
+     *  no director, or no thread or memory for it. */
+    bool send(const HttpRequest& request);
 
     /** Seconds a connection may take (default 10). Values <= 0 are ignored. */
     void setTimeoutForConnect(double seconds);

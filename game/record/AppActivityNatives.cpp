@@ -1,4 +1,6 @@
-#include "game/app/AppActivityNatives.h"
+#include "game/record/AppActivityNatives.h"
+
+#include "game/record/CGameRecordDataMgr.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -7,6 +9,6 @@ extern "C" void Java_org_vrdm_hopla_AppActivity_onShareSuc(void*, void*) {
     vexa::Director* director = vexa::Director::peekInstance();
     if (!director) return;
     director->getScheduler()->performFunctionInMainThread([] {
-        // TODO(h22): CGameRecordDataMgr::onShareSucCallBack once the record store is merged.
+        if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->onShareSucCallBack();
     });
 }
