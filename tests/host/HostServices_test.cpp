@@ -7,14 +7,18 @@
 #include "host/LocalTimeService.h"
 
 #include "game/app/CGameStatis.h"
+#include "game/app/RecordValueCodec.h"
+#include "game/record/RecordKeys.h"
 
 #include "support/EngineFixture.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 
 #include "engine/base/Configuration.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HostBridge.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/UserDefault.h"
 #include "engine/io/WallClock.h"
 
 #include <gtest/gtest.h>
@@ -298,4 +302,26 @@ TEST(HostServicesRun, APlayedRunLeavesItsReportsInTheDataDirectory) {
         EXPECT_EQ(lines.back()["method"], "tj_newJQLevel");
         EXPECT_EQ(lines.back()["args"], nlohmann::json::parse(R"(["1-1"])"));
     }
+}
+
+TEST(HostServicesRun, TwoRunsWithTheSameSeedAndRepliesLeaveTheSameRecord) {
+    testsupport::LoopbackServer server(testsupport::LoopbackServer::replying(200, "1709269190\n"));
+    auto runOnce = [&](const testsupport::TempDir& dir) {
+        auto r = testsupport::runCommand(std::string(HOPLA_EXE) +
+                                         " --headless --frames 40 --seed 5 --clock 2024-03-01T04:59:50 --time-server " +
+                                         server.url() + " --level map/level_1-1.gmap --data-dir " + dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        auto store = vexa::UserDefault::createAtPath(dir.file(vexa::UserDefault::kFileName));
+        std::vector<std::string> values;
+        for (const RECORD_KEY* k : recordkey::kAll)
+            values.push_back(decodeRecordValue(store->getStringForKey(k->key, ""), "<absent>"));
+        values.push_back(testsupport::readFile(dir.file("analytics.jsonl")));
+        return values;
+    };
+    testsupport::TempDir a, b;
+    const auto first = runOnce(a);
+    const int asked = server.connections();
+    EXPECT_EQ(asked, 1) << "the record asked the named server for the time, once";
+    EXPECT_EQ(runOnce(b), first);
+    EXPECT_EQ(server.connections(), 2 * asked);
 }
