@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/io/HttpUrl.h"
 #include "engine/io/SocketMeter.h"
 
 #include <httplib.h>
@@ -43,100 +44,11 @@ struct Settings {
     bool network = true;
 };
 
+/** The longest time-out a setting takes (a day): longer ones could not be converted. */
+constexpr double kLongestTimeout = 86400.0;
+
 std::chrono::microseconds toMicros(double seconds) {
-    return std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
-}
-
-// ---- addresses --------------------------------------------------------------------------------
-
-struct ParsedUrl {
-    std::string schemeHostPort; // what httplib's client takes: "http://host:port"
-    std::string path;           // "/..." with the query, without a fragment
-};
-
-bool isHostChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
-}
-
-/** Accepts "http(s)://host[:port][/path][?query][#fragment]" and nothing more: no user names,
- *  no spaces or control characters (which would reach the request line). */
-bool parseUrl(const std::string& url, ParsedUrl& out, std::string& why) {
-    for (char c : url) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || u >= 0x7f) {
-            why = "the address holds a space, a control or a non-ASCII character";
-            return false;
-        }
-    }
-    const std::size_t sep = url.find("://");
-    if (sep == std::string::npos) {
-        why = "the address has no scheme";
-        return false;
-    }
-    std::string scheme = url.substr(0, sep);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    if (scheme != "http" && scheme != "https") {
-        why = "only http and https addresses are accepted";
-        return false;
-    }
-    const std::string rest = url.substr(sep + 3);
-    const std::size_t pathStart = rest.find_first_of("/?#");
-    const std::string authority = rest.substr(0, pathStart);
-    std::string path = pathStart == std::string::npos ? std::string("/") : rest.substr(pathStart);
-    if (const std::size_t hash = path.find('#'); hash != std::string::npos) path.erase(hash);
-    if (path.empty() || path[0] != '/') path.insert(0, "/");
-    if (authority.find('@') != std::string::npos) {
-        why = "user names in addresses are not accepted";
-        return false;
-    }
-
-    std::string host;
-    std::string port;
-    bool ipv6 = false;
-    if (!authority.empty() && authority[0] == '[') {
-        const std::size_t close = authority.find(']');
-        if (close == std::string::npos) {
-            why = "the address has an unclosed '['";
-            return false;
-        }
-        host = authority.substr(1, close - 1);
-        const std::string after = authority.substr(close + 1);
-        if (!after.empty()) {
-            if (after[0] != ':') {
-                why = "the address has text after ']'";
-                return false;
-            }
-            port = after.substr(1);
-        }
-        if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos) {
-            why = "the address has a bad IPv6 host";
-            return false;
-        }
-        ipv6 = true;
-    } else {
-        const std::size_t colon = authority.find(':');
-        host = authority.substr(0, colon);
-        if (colon != std::string::npos) port = authority.substr(colon + 1);
-        if (host.empty() || !std::all_of(host.begin(), host.end(), isHostChar)) {
-            why = "the address has a bad host";
-            return false;
-        }
-    }
-    if (port.empty()) {
-        port = scheme == "https" ? "443" : "80";
-    } else {
-        const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
-        const long value = digits ? std::strtol(port.c_str(), nullptr, 10) : 0;
-        if (value < 1 || value > 65535) {
-            why = "the address has a bad port";
-            return false;
-        }
-        port = std::to_string(value);
-    }
-    out.schemeHostPort = scheme + "://" + (ipv6 ? "[" + host + "]" : host) + ":" + port;
-    out.path = path;
-    return true;
+    return std::chrono::microseconds(static_cast<long long>(std::min(seconds, kLongestTimeout) * 1e6));
 }
 
 // ---- one request ------------------------------------------------------------------------------
@@ -312,9 +224,9 @@ struct HttpClient::Core {
             job.fail(HttpError::OFFLINE, "the network is switched off");
             return;
         }
-        ParsedUrl url;
+        HttpUrl url;
         std::string why;
-        if (!parseUrl(job.request.getUrl(), url, why)) {
+        if (!HttpUrl::parse(job.request.getUrl(), url, why)) {
             job.fail(HttpError::BAD_URL, why);
             return;
         }
@@ -470,15 +382,15 @@ bool HttpClient::isDeterministic() {
 }
 
 void HttpClient::setTimeoutForConnect(double seconds) {
-    if (seconds > 0.0) _connectTimeout = seconds;
+    if (seconds > 0.0) _connectTimeout = std::min(seconds, kLongestTimeout);
 }
 
 void HttpClient::setTimeoutForRead(double seconds) {
-    if (seconds > 0.0) _readTimeout = seconds;
+    if (seconds > 0.0) _readTimeout = std::min(seconds, kLongestTimeout);
 }
 
 void HttpClient::setTotalTimeout(double seconds) {
-    if (seconds > 0.0) _totalTimeout = seconds;
+    if (seconds > 0.0) _totalTimeout = std::min(seconds, kLongestTimeout);
 }
 
 void HttpClient::setMaxResponseSize(std::size_t bytes) {
@@ -486,9 +398,9 @@ void HttpClient::setMaxResponseSize(std::size_t bytes) {
 }
 
 bool HttpClient::isAcceptedUrl(const std::string& url) {
-    ParsedUrl parsed;
+    HttpUrl parsed;
     std::string why;
-    return parseUrl(url, parsed, why);
+    return HttpUrl::parse(url, parsed, why);
 }
 
 std::size_t HttpClient::getPendingCount() const {
