@@ -141,6 +141,7 @@ void HostServices::startTimeServer() {
     if (!_opt.timeServer.empty()) {
         // Set before the game loads its configuration, whose file then keeps this value.
         if (config) config->setValue(kTimeServerKey, vexa::Value(_opt.timeServer));
+        _setConfiguration = config != nullptr;
         _timeServerUrl = _opt.timeServer;
         return;
     }
@@ -158,6 +159,7 @@ void HostServices::startTimeServer() {
     if (_timeService.start(0, address.path)) {
         _timeServerUrl = _timeService.url();
         if (config) config->setValue(kTimeServerKey, vexa::Value(_timeServerUrl));
+        _setConfiguration = config != nullptr;
         return;
     }
     std::fprintf(stderr,
@@ -169,6 +171,11 @@ void HostServices::stop() {
     if (!_started) return;
     _started = false;
     _timeService.stop();
+    // A later session in this process reads the configured address afresh.
+    if (_setConfiguration)
+        if (vexa::Configuration* config = vexa::Configuration::getInstance())
+            config->setValue(kTimeServerKey, vexa::Value::Null);
+    _setConfiguration = false;
     _activity.reset();
     // Before the director: the HTTP worker posts to its scheduler.
     vexa::HttpClient::destroyInstance();

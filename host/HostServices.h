@@ -52,6 +52,7 @@ private:
     LocalTimeService _timeService;
     std::unique_ptr<AppActivity> _activity;
     std::string _timeServerUrl;
+    bool _setConfiguration = false; // the session put its address into the configuration
     bool _started = false;
 };
 
