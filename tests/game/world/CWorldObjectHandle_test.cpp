@@ -94,8 +94,8 @@ TEST_F(WorldObjectHandleTest, ARemovalAskedDuringTheTickCountsAsGoneAtOnce) {
     leaver->leave = true;
     step();
     EXPECT_EQ(leaver->seenDuringTick, nullptr); // asked to leave, still in the layer until the tick ends
-    EXPECT_EQ(leaver->getGameWorld(), nullptr);  // and gone after it
-    EXPECT_EQ(handle.getAlive(), leaver);        // alive while kept
+    EXPECT_EQ(leaver->getGameWorld(), nullptr); // and gone after it
+    EXPECT_EQ(handle.getAlive(), leaver);       // alive while kept
 }
 
 TEST_F(WorldObjectHandleTest, TheCallKeepsTheObjectAliveWhenItsOwnerLetsGo) {
