@@ -34,6 +34,9 @@ float angleBetween(float a, float b) {
 
 } // namespace
 
+BoneBodyFollower::BoneBodyFollower() = default;
+BoneBodyFollower::~BoneBodyFollower() = default;
+
 bool BoneBodyFollower::bind(Armature* armature, const std::string& boneName, PhysicsBody* body) {
     if (!armature || !body || !armature->getBone(boneName)) return false;
     if (!armature->bindPhysicsBodyToBone(body, boneName)) return false;

@@ -22,7 +22,10 @@ class PhysicsBody;
 
 class BoneBodyFollower {
 public:
-    BoneBodyFollower() = default;
+    BoneBodyFollower();
+    ~BoneBodyFollower();
+    BoneBodyFollower(const BoneBodyFollower&) = delete;
+    BoneBodyFollower& operator=(const BoneBodyFollower&) = delete;
 
     /** Puts body into the slot of the bone boneName of armature, pinned to the armature, and
      *  takes the bone's pose now as the pinned pose (the body's offsets now are its resting

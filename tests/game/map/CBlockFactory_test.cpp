@@ -2,7 +2,7 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/map/CBaseMapBlock.h"
-#include "game/map/CBlock_pedal.h"
+#include "game/map/pedals/CBlock_pedal.h"
 #include "game/world/CGameObjectMgr.h"
 #include "support/GameWorldFixture.h"
 
