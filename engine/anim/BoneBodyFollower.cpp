@@ -49,14 +49,6 @@ bool BoneBodyFollower::bind(Armature* armature, const std::string& boneName, Phy
     return true;
 }
 
-void BoneBodyFollower::repin() {
-    if (!_bone) return;
-    _body->setPositionOffset(_restOffset);
-    _body->setRotationOffset(_restRotation);
-    _body->setFollowAncestor(_armature.get());
-    _pinned = _bone->getNodeToArmatureTransform();
-}
-
 void BoneBodyFollower::follow() {
     if (!_bone) return;
     const Mat4 now = _bone->getNodeToArmatureTransform();

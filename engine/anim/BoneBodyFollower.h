@@ -31,13 +31,10 @@ public:
      *  takes the bone's pose now as the pinned pose (the body's offsets now are its resting
      *  offsets). False, and nothing bound, for a null armature or body or an unknown bone. */
     bool bind(Armature* armature, const std::string& boneName, PhysicsBody* body);
-    /** The body's offsets follow the bone's motion since it was pinned. Nothing when unbound. */
+    /** The body's offsets follow the bone's motion since it was pinned. They are set from
+     *  the bone's pose now, not added up, so a movement put back to its start (a reset) leaves
+     *  no motion over. Nothing when unbound. */
     void follow();
-    /** Pins the body again where the bone is now (the body's placement is taken again when it
-     *  is in a world, else when it next joins one) and clears the followed motion. For a reset
-     *  that puts the animation back to its start. */
-    void repin();
-
     bool isBound() const { return _bone != nullptr; }
     Bone* getBone() const { return _bone; }
     PhysicsBody* getBody() const { return _body.get(); }

@@ -55,5 +55,5 @@ bool CBlock_ShakeBoard::onPhyContactBegin(vexa::PhysicsContact& contact) {
 void CBlock_ShakeBoard::reset() {
     if (!_armature) return;
     _armature->getAnimation()->play(kSwingMovement);
-    _follower.repin();
+    _follower.follow();
 }

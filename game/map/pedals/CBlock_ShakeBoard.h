@@ -29,7 +29,7 @@ public:
     /** The swing starts; the body on the bone "t9_3" is pinned where the bone is. */
     bool init(vexa::Node* node) override;
     MapBlockType getBlockType() const override { return MBT_SHAKE_BOARD; }
-    /** The swing starts over and the body is pinned again where the bone is. */
+    /** The swing starts over, the body with it. */
     void reset() override;
 
     // IGameObject_havePhy

@@ -93,14 +93,13 @@ TEST_F(BoneBodyFollowerTest, TheBodyFollowsTheAnimatedBoneWhereverTheArmatureIsP
     }
 }
 
-TEST_F(BoneBodyFollowerTest, RepinningAfterARestartLeavesNoDrift) {
+TEST_F(BoneBodyFollowerTest, ARestartedMovementLeavesNoMotionOver) {
     body->setPositionOffset(Vec2(0, 4)); // a resting offset of the owner's stays
     hero->getAnimation()->play("walk");
     ASSERT_TRUE(follower.bind(hero, "body", body));
     holder->addChild(hero);
     step(3);
-    hero->getAnimation()->play("walk"); // back to frame 0 while the body is pinned at frame 0
-    follower.repin();
+    hero->getAnimation()->play("walk"); // back to frame 0, where the body was pinned
     step(1);
     EXPECT_TRUE(body->getPositionOffset().fuzzyEquals(Vec2(0, 4) + Vec2(4, 2), 1e-3f))
         << body->getPositionOffset().x << "," << body->getPositionOffset().y; // one frame of walk
