@@ -4,6 +4,7 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 
 #include "engine/anim/ArmatureDataManager.h"
@@ -13,6 +14,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
 
 #include <filesystem>
@@ -36,14 +38,20 @@ public:
         // Blocks are built on the armatures and skeletons of their layouts, as in the game.
         vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
         vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+        // The configuration ships protected: read it with the build's key, as the game does.
+        CResourceCipher::installBuildKeys();
         CBlockConData::getInstance()->init();
         CPlayerConData::getInstance()->init();
+        // The worlds the check builds read the record (the selected role): a fresh one in
+        // memory, so a check never touches a player's record.
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
     }
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::ArmatureDataManager::destroyInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
         vexa::FileUtils::destroyInstance();
@@ -104,6 +112,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
             }
         }
     }
+    for (const std::string& n : checker.getNotes())
+        out << n << "\n";
     for (const std::string& p : checker.getProblems())
         err << p << "\n";
     out << "checked " << checker.getLevelCount() << " levels and " << checker.getSectionCount()
