@@ -37,8 +37,8 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-3, 1-4,"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("1-1,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-4, 1-5,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("1-3,"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
