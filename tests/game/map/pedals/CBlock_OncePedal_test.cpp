@@ -130,6 +130,7 @@ TEST_F(OncePedalTest, InAContainerOnlyTheBrokenPedalGoes) {
         useWorld(c.endless);
         vexa::Node* groupNode = blockNode("blockContainer");
         vexa::Node* once = onceNode(Vec2(0, 0));
+        vexa::RefPtr<vexa::Node> keepNode(once); // looked at after its block is gone
         groupNode->addChild(once);
         if (c.withSibling) groupNode->addChild(pedalNode(Vec2(250, 0)));
         groupNode->setPosition(Vec2(200, kPedalY));
