@@ -4,6 +4,7 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -30,6 +31,8 @@ public:
             view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
             director->setView(view);
         }
+        // The configuration ships protected, as the game reads it.
+        CResourceCipher::installBuildKeys();
         CBlockConData::getInstance()->init();
         CPlayerConData::getInstance()->init();
     }
