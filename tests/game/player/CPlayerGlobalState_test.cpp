@@ -28,7 +28,7 @@ TEST_F(GlobalStateTest, FallingOutOfTheScreenKillsOutsideTheSprints) {
         float y; // world y of the player's anchor
         bool dies;
     } cases[] = {
-        {PS_DROP, -41.0f, true},   {PS_DROP, -39.0f, false},        {PS_JUMP, -100.0f, true},
+        {PS_DROP, -41.0f, true},     {PS_DROP, -39.0f, false},         {PS_JUMP, -100.0f, true},
         {PS_SPRINT, -100.0f, false}, {PS_DEAD_SPRINT, -100.0f, false},
     };
     for (const Case& c : cases) {
@@ -50,7 +50,8 @@ TEST_F(GlobalStateTest, TheHorizontalControlMovesByTheRolesSpeedOutsideTheStillS
         player->getRenderNode()->setPosition(Vec2(300, 300));
         sys->update(0.1f);
         const bool steers = st == PS_JUMP || st == PS_DROP || st == PS_SPRINT;
-        EXPECT_NEAR(player->getRenderNode()->getPositionX(), steers ? 300 + 0.1f * xSpeed * 0.5f : 300.0f, 1e-3f)
+        EXPECT_NEAR(player->getRenderNode()->getPositionX(), steers ? 300 + 0.1f * xSpeed * 0.5f : 300.0f,
+                    1e-3f)
             << getPlayerStateText(st);
     }
     // Before the first state nothing steers either.
@@ -156,10 +157,10 @@ TEST_F(GlobalStateTest, TheAirJumpBudgetComesBackAfterAFallOrADoubleJump) {
         PLAYER_STATE current;
         bool reset;
     } cases[] = {
-        {PS_NONE, PS_START, true},       {PS_DROP, PS_JUMP, true},       {PS_DROP, PS_SPRINT, true},
-        {PS_DROP, PS_TWO_JUMP, false},   {PS_TWO_JUMP, PS_SPRINT, true}, {PS_TWO_JUMP, PS_JUMP, true},
-        {PS_TWO_JUMP, PS_DROP, false},   {PS_TWO_JUMP, PS_AIR_STAY, false},
-        {PS_JUMP, PS_TWO_JUMP, false},   {PS_JUMP, PS_DROP, false},      {PS_SPRINT, PS_JUMP, false},
+        {PS_NONE, PS_START, true},     {PS_DROP, PS_JUMP, true},          {PS_DROP, PS_SPRINT, true},
+        {PS_DROP, PS_TWO_JUMP, false}, {PS_TWO_JUMP, PS_SPRINT, true},    {PS_TWO_JUMP, PS_JUMP, true},
+        {PS_TWO_JUMP, PS_DROP, false}, {PS_TWO_JUMP, PS_AIR_STAY, false}, {PS_JUMP, PS_TWO_JUMP, false},
+        {PS_JUMP, PS_DROP, false},     {PS_SPRINT, PS_JUMP, false},
     };
     for (const Case& c : cases) {
         CPlayer* p = CPlayer::create();

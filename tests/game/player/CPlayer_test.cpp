@@ -96,7 +96,8 @@ TEST_F(PlayerTest, InitBuildsTheRenderTreeTheSkeletonAndTheBody) {
     for (const Vec2& v : file)
         EXPECT_NE(std::find(poly->getPoints().begin(), poly->getPoints().end(), v), poly->getPoints().end());
 
-    EXPECT_EQ(player->getUserEventLse()->getNoticeOEC(), UEC_GAME | UEC_BLOCK | UEC_MONSTER | UEC_PLAYER_STATE);
+    EXPECT_EQ(player->getUserEventLse()->getNoticeOEC(),
+              UEC_GAME | UEC_BLOCK | UEC_MONSTER | UEC_PLAYER_STATE);
 }
 
 TEST_F(PlayerTest, InitFailsWithoutARecordOrASkeleton) {
@@ -290,8 +291,8 @@ TEST_F(PlayerTest, CoinsCountByKindWithTheirPairsAndTheAwardFlag) {
         bool award;
         GOLDCOIN_TYPE type;
         int n;
-        int points;                        // coin points after the pick-up
-        float score;                       // manifestation score added
+        int points;                         // coin points after the pick-up
+        float score;                        // manifestation score added
         std::map<GOLDCOIN_TYPE, int> kinds; // per-kind tallies after it
     } cases[] = {
         {false, 0, 1, 1, 5.0f, {{0, 1}, {5, 1}}},
@@ -311,7 +312,8 @@ TEST_F(PlayerTest, CoinsCountByKindWithTheirPairsAndTheAwardFlag) {
         std::vector<int> posted;
         const int id = CEventMgr::getInstance()->registerEventLse(
             static_cast<USER_EVENT_C>(UEC_GAME | UEC_COIN), [&](USER_EVENTDATA e) {
-                if (e.getEventCodeInt() == UEV_GAME_COINS_COLLECTED || e.getEventCodeInt() == UEV_COIN_COUNTS_CHANGED)
+                if (e.getEventCodeInt() == UEV_GAME_COINS_COLLECTED ||
+                    e.getEventCodeInt() == UEV_COIN_COUNTS_CHANGED)
                     posted.push_back(e.getEventCodeInt());
                 return false;
             });
@@ -330,7 +332,8 @@ TEST_F(PlayerTest, ScoresGrowWithTheRoleFactors) {
     player->changeManifestationScore(100);
     EXPECT_EQ(player->getManifestationScore(), static_cast<int>(std::floor((f + 1) * 100)));
     EXPECT_EQ(player->calculateGetGoldCoin(),
-              static_cast<int>(std::floor(player->getManifestationScore() / 10.0f * (player->getCoinFactor() + 1))));
+              static_cast<int>(
+                  std::floor(player->getManifestationScore() / 10.0f * (player->getCoinFactor() + 1))));
     player->changeGlowwormNum(2);
     EXPECT_EQ(player->getGlowwormNum(), 2);
     EXPECT_FLOAT_EQ(world->getManifestationScoreValue(), 140.0f);
@@ -356,7 +359,8 @@ TEST_F(PlayerTest, AnItemIsUsedAsOftenAsItAllows) {
     EXPECT_EQ(item->getUseCount(), 2);
     // Data that is not an item is ignored.
     EXPECT_FALSE(player->onUserEvent(USER_EVENTDATA(UEC_BLOCK, UEV_BLOCK_ITEM, Value(1.0f))));
-    EXPECT_FALSE(player->onUserEvent(USER_EVENTDATA(UEC_BLOCK, UEV_BLOCK_ITEM, Value(static_cast<void*>(player)))));
+    EXPECT_FALSE(
+        player->onUserEvent(USER_EVENTDATA(UEC_BLOCK, UEV_BLOCK_ITEM, Value(static_cast<void*>(player)))));
 }
 
 TEST_F(PlayerTest, RoleRulesAtTheStartAndAtGo) {
@@ -494,7 +498,8 @@ TEST_F(PlayerTest, TheDoubleJumpLeavesAnEffectBelowThePlayer) {
     step(2);
     vexa::Node* effect = nullptr;
     for (vexa::Node* c : root->getChildren())
-        if (auto* a = dynamic_cast<vexa::Armature*>(c); a && a->getArmatureName() == "jump_effect") effect = a;
+        if (auto* a = dynamic_cast<vexa::Armature*>(c); a && a->getArmatureName() == "jump_effect")
+            effect = a;
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->getLocalZOrder(), CPlayer::kPlayerZOrder + 100);
     EXPECT_EQ(effect->getPosition(), player->getRenderNode()->getPosition() + Vec2(0, -40));
