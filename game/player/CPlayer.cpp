@@ -10,6 +10,7 @@
 #include "game/player/SPRINT_TYPE.h"
 #include "game/player/items/CGameItem.h"
 #include "game/player/states/CPlayerState.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/PhysicsCategory.h"
 
@@ -22,6 +23,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -66,9 +68,10 @@ bool CPlayer::init(const PLAYER_CONFIGDATA* record, const vexa::ValueMap& levelD
     _twoJumpAllowed = twoJump == levelDesc.end() || !twoJump->second.asBool();
     _record = record;
 
-    // TODO(record store): the role level comes from CGameRecordDataMgr::getRoleLv; until the
-    // record exists every role plays at level 1.
-    const int level = 1;
+    // The role's level from the record (a role not owned plays at level 1: the factors grow
+    // from the base value, never below it).
+    CGameRecordDataMgr* recordMgr = CGameRecordDataMgr::getInstance();
+    const int level = std::max(1, recordMgr ? recordMgr->getRoleLv(record->playerType) : 1);
     _hp = record->initHP;
     if (record->playerType == 7) _airJumpsAllowed = 2;
     // Both factors start from "baseManifestationFactor" (the role panel shows the same).

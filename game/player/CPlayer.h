@@ -173,6 +173,15 @@ public:
      *  False when spent or for another role. */
     bool zrc_cTime();
 
+    /** A revive: the price is paid (a revive item in the endless world, 2^(revives + 1) gems in a
+     *  story world, nothing during the tutorial's first runs), then the player gets its hit
+     *  points back, the run plays on and "resurgence" sprints it out of death. Returns the
+     *  price paid (0 when free); without reviving, -1 (endless: no revive left), 0 (story: the
+     *  revive limit "canResurgenceTime" is reached) or -price (not enough gems). */
+    int resurgence();
+    /** The gems the next story revive costs: 2^(revives so far + 1). */
+    int getResurgenceNeedGem() const;
+
     // ---- look (CPlayer_look.cpp) --------------------------------------------------------
     /** Plays the skeleton animations of a request ("jump", "drop", "sprint", ...); an unknown
      *  request does nothing. */

@@ -5,6 +5,7 @@
 #include "game/player/CPlayer.h"
 
 #include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 
 #include "engine/action/ActionAppearance.h"
@@ -130,10 +131,10 @@ constexpr const char* kStreakName = "player_tw1";
 constexpr const char* kStreakUpdateKey = "player_tw1_update";
 constexpr const char* kJumpEffectFile = "effect/jump_effect.ExportJson";
 
-// The skin a role wears when its skeleton has several.
-// TODO(record store): the skin chosen in the record under "keyRoleSkinName_" + role type.
-std::string roleSkinName(int) {
-    return "skin_1";
+// The skin a role wears when its skeleton has several: the one chosen in the record.
+std::string roleSkinName(int role) {
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    return record ? record->getRoleSkinName(role) : std::string("skin_1");
 }
 
 } // namespace
@@ -152,7 +153,11 @@ bool CPlayer::initArmature(const std::string& json, const std::string& atlas) {
     skeleton->setAnimation(0, "Duration", true);
     for (const AnimationMix& mix : kAnimationMixes)
         skeleton->setMix(mix.from, mix.to, mix.seconds);
-    skeleton->setSkin(skeleton->getSkinCount() < 2 ? std::string("default") : roleSkinName(getPlayerType()));
+    // A skin the skeleton does not have (a damaged record) falls back to the first one.
+    if (skeleton->getSkinCount() < 2)
+        skeleton->setSkin("default");
+    else if (!skeleton->setSkin(roleSkinName(getPlayerType())))
+        skeleton->setSkin("skin_1");
     if (_insideNode) _insideNode->addChild(skeleton);
     return true;
 }

@@ -1,15 +1,22 @@
 // CPlayer: the run's score, coins and glow-worms (kept by the world, counted through the
-// player), and the clock skill of role 3.
+// player), the revive and its price, and the clock skill of role 3.
 
 #include "game/player/CPlayer.h"
 
 #include "game/app/CEventMgr.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
+#include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/player/SPRINT_TYPE.h"
+#include "game/player/items/GAME_ITEM_TYPE.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
+
+#include "engine/base/Configuration.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -111,4 +118,49 @@ bool CPlayer::zrc_cTime() {
     if (_gameWorld) _gameWorld->setThisGameUseTime(std::max(0.0f, _gameWorld->getThisGameUseTime() - 6.0f));
     post(UEC_GAME, UEV_GAME_TIME_REWOUND);
     return true;
+}
+
+namespace {
+
+// The tutorial's first run and the level after it revive for free and do not count.
+bool tutorialRevives(CGameRecordDataMgr* record) {
+    const int step = record ? record->getGuideStep() : 0;
+    return step == 2 || step == 3;
+}
+
+} // namespace
+
+int CPlayer::getResurgenceNeedGem() const {
+    const int revives = _gameWorld ? _gameWorld->getReviveCount() : 0;
+    // 2^31 no longer fits: a price that high is out of reach anyway.
+    return revives >= 30 ? std::numeric_limits<int>::max() : 1 << (revives + 1);
+}
+
+int CPlayer::resurgence() {
+    CGameWorld* world = _gameWorld;
+    if (!world) return 0;
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    const bool free = tutorialRevives(record);
+    int result = 0;
+    if (world->type() == 2) {
+        if (world->getReviveCount() > 0 || !record || record->getItemNum(GIT_RESURGENCE) <= 0) return -1;
+        record->subItem(GIT_RESURGENCE, 1);
+        result = 1;
+    } else if (world->type() == 1 && !free) {
+        vexa::Configuration* config = vexa::Configuration::getInstance();
+        const int limit = config ? config->getValue("canResurgenceTime").asInt() : 0;
+        if (world->getReviveCount() >= limit) return 0;
+        const int cost = getResurgenceNeedGem();
+        if (!record || cost > record->getGemNum()) return -cost;
+        record->subGem(cost);
+        result = cost;
+    }
+    _hp = _record ? _record->initHP : _hp;
+    world->changeGameState(EGS_PLAYING);
+    if (!free) world->addReviveCount();
+    vexa::ValueMap sprint{{"time", vexa::Value(3.0f)},
+                          {"speed", vexa::Value(600)},
+                          {"sprintType", vexa::Value(static_cast<int>(SPRINT_ITEM))}};
+    onUserEvent(USER_EVENTDATA(UEC_NAMED, vexa::Value("resurgence"), vexa::Value(std::move(sprint))));
+    return result;
 }

@@ -23,6 +23,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
@@ -152,9 +153,11 @@ inline ValueMap levelDesc(int layers = 1, float height = 20000.0f) {
 class GameWorldFixture : public testsupport::EngineFixture {
 protected:
     vexa::Scene* makeScene() override { return vexa::Scene::createWithPhysics(); }
-    /** The shipped role table: every world makes its player from role 1's record and
-     *  skeleton in res/. */
+    /** The record the world reads (the selected role, the power a run takes) lives in memory
+     *  for one test; the role table is the shipped one, so every world makes its player from
+     *  the selected role's record and skeleton in res/. */
     void SetUp() override {
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
         EngineFixture::SetUp();
         vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
         CResourceCipher::installBuildKeys();
@@ -163,6 +166,7 @@ protected:
     void TearDown() override {
         EngineFixture::TearDown();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::ui::LayoutReader::destroyInstance();
         vexa::FileUtils::destroyInstance(); // tests that read res/ set its root
     }

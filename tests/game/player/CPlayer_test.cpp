@@ -3,6 +3,7 @@
 #include "game/app/CInputMgr.h"
 #include "game/player/PlayerEventTable.h"
 #include "game/player/items/CGameItem.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "PlayerFixture.h"
 
 #include "engine/anim/Armature.h"
@@ -583,4 +584,91 @@ TEST_F(PlayerTest, ThePlayerStandsOnTheStartingFloor) {
     step(30);
     EXPECT_NEAR(p->getRenderNode()->getPositionY(), standing, 1.0f);
     EXPECT_EQ(p->getSkeleton()->getParent(), p->getInsideNode());
+}
+
+namespace {
+
+// The endless world is its own class later; what the revive does depends on type().
+class EndlessTypeWorld : public CGameWorld {
+public:
+    int type() const override { return 2; }
+};
+
+} // namespace
+
+TEST_F(PlayerTest, ARevivePaysItsPriceAndSprintsOutOfDeath) {
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    vexa::Configuration::getInstance()->setValue("canResurgenceTime", Value(3));
+    installAll();
+    auto die = [this] {
+        enter(PS_DEAD);
+        player->changePlayerHp(-player->getPlayerHp());
+        world->changeGameState(EGS_LOST);
+    };
+    world->addReviveCount();
+    world->addReviveCount();
+    die();
+    EXPECT_EQ(player->getResurgenceNeedGem(), 8);
+    record->addGem(7);
+    EXPECT_EQ(player->resurgence(), -8); // the third revive costs 8 gems
+    EXPECT_TRUE(player->isDead());
+    EXPECT_EQ(record->getGemNum(), 7);
+    EXPECT_EQ(world->getGameState(), EGS_LOST);
+
+    record->addGem(1);
+    EXPECT_EQ(player->resurgence(), 8);
+    EXPECT_EQ(record->getGemNum(), 0);
+    EXPECT_EQ(world->getReviveCount(), 3);
+    EXPECT_EQ(world->getGameState(), EGS_PLAYING);
+    EXPECT_FLOAT_EQ(player->getPlayerHp(), player->getPlayerConfig()->initHP);
+    EXPECT_EQ(player->getPlayerStateType(), PS_SPRINT);
+    auto* sprint = static_cast<TestState*>(sys->getCurState());
+    EXPECT_EQ(vexa::valueForKey(sprint->lastEnterData.asValueMap(), "speed").asInt(), 600);
+    EXPECT_EQ(vexa::valueForKey(sprint->lastEnterData.asValueMap(), "sprintType").asInt(), 1);
+
+    die();
+    record->addGem(100);
+    EXPECT_EQ(player->resurgence(), 0); // the limit is reached
+    EXPECT_TRUE(player->isDead());
+    EXPECT_EQ(record->getGemNum(), 100);
+
+    // In the tutorial's first runs a revive is free and does not count.
+    record->changeGuideStep(2);
+    EXPECT_EQ(player->resurgence(), 0);
+    EXPECT_EQ(player->getPlayerStateType(), PS_SPRINT);
+    EXPECT_EQ(world->getReviveCount(), 3);
+    EXPECT_EQ(record->getGemNum(), 100);
+    vexa::Configuration::destroyInstance();
+}
+
+TEST_F(PlayerTest, AnEndlessRunRevivesOnceWithARevivalItem) {
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    auto* endless = new EndlessTypeWorld();
+    ASSERT_TRUE(endless->init(levelDesc()));
+    endless->autorelease();
+    scene->addChild(endless->getRootNode());
+    CPlayer* p = endless->getPlayer();
+    installAll(p->getStateSys());
+    ASSERT_NE(p->getStateSys()->changeState(PS_DEAD, "test", USER_EVENTDATA()), nullptr);
+    EXPECT_EQ(p->resurgence(), -1); // no revival item in stock
+    record->changeItemNum(GIT_RESURGENCE, 1);
+    EXPECT_EQ(p->resurgence(), 1);
+    EXPECT_EQ(record->getItemNum(GIT_RESURGENCE), 0);
+    EXPECT_EQ(p->getPlayerStateType(), PS_SPRINT);
+    record->changeItemNum(GIT_RESURGENCE, 5);
+    ASSERT_NE(p->getStateSys()->changeState(PS_DEAD, "test", USER_EVENTDATA()), nullptr);
+    EXPECT_EQ(p->resurgence(), -1); // once per run
+    EXPECT_EQ(record->getItemNum(GIT_RESURGENCE), 5);
+}
+
+TEST_F(PlayerTest, TheRoleWearsTheSkinChosenInTheRecord) {
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    for (const char* stored : {"skin_2", "skin_7"}) {
+        record->changeRoleSkinName(1, stored);
+        CGameWorld* w = makeWorld(levelDesc());
+        ASSERT_NE(w, nullptr);
+        // A skin the skeleton lacks (a damaged record) falls back to the first one.
+        EXPECT_EQ(w->getPlayer()->getSkeleton()->getSkinName(),
+                  std::string(stored) == "skin_2" ? "skin_2" : "skin_1");
+    }
 }
