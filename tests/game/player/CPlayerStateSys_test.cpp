@@ -91,31 +91,38 @@ TEST_F(StateSysTest, TheStatesOfTheClimb) {
     struct Case {
         PLAYER_STATE from;
         const char* event;
-        PLAYER_STATE to; // from itself: refused
+        PLAYER_STATE to; // PS_NONE: refused
     } cases[] = {
         {PS_DROP, "blockBounce", PS_JUMP},
-        {PS_JUMP, "blockBounce", PS_JUMP}, // refused: a rising player passes pedals
+        {PS_JUMP, "blockBounce", PS_NONE}, // a rising player passes pedals
         {PS_JUMP, "jumpEnd", PS_DROP},
         {PS_TWO_JUMP, "jumpEnd", PS_DROP},
         {PS_JUMP, "towJump", PS_TWO_JUMP},
         {PS_AIR_STAY, "towJump", PS_TWO_JUMP},
-        {PS_SPRINT, "towJump", PS_SPRINT},
-        {PS_DEAD, "dead", PS_DEAD},
+        {PS_SPRINT, "towJump", PS_NONE},
+        {PS_DEAD, "dead", PS_NONE},
         {PS_DEAD_SPRINT, "dead", PS_DEAD},
         {PS_DEAD, "resurgence", PS_SPRINT},
         {PS_START, "go", PS_JUMP},
         {PS_START, "startSprint", PS_SPRINT},
-        {PS_SPRINT, "handTheRope", PS_SPRINT},
+        {PS_SPRINT, "itemSprint", PS_SPRINT}, // a sprint restarts
+        {PS_SPRINT, "handTheRope", PS_NONE},
         {PS_HAND_ROPE, "leaveRope", PS_JUMP},
-        {PS_CONVERT_LAYER, "startSlideWay", PS_CONVERT_LAYER},
+        {PS_CONVERT_LAYER, "startSlideWay", PS_NONE},
         {PS_CONVERT_LAYER, "endConvertLayer", PS_DROP},
-        {PS_CHANGE_ENDLESS_STAGE, "changeEndlessStage", PS_CHANGE_ENDLESS_STAGE},
+        {PS_CHANGE_ENDLESS_STAGE, "changeEndlessStage", PS_NONE},
         {PS_ITEM_BUFF, "startDeadSprint", PS_DEAD_SPRINT},
     };
     for (const Case& c : cases) {
         enter(c.from);
-        player->onPlayerStateEvent(c.event, USER_EVENTDATA());
-        EXPECT_EQ(player->getPlayerStateType(), c.to) << c.event << " from " << getPlayerStateText(c.from);
+        const bool taken = player->onPlayerStateEvent(c.event, USER_EVENTDATA());
+        EXPECT_EQ(taken, c.to != PS_NONE) << c.event << " from " << getPlayerStateText(c.from);
+        EXPECT_EQ(player->getPlayerStateType(), c.to != PS_NONE ? c.to : c.from)
+            << c.event << " from " << getPlayerStateText(c.from);
+        // A refused event does not re-enter the current state either.
+        if (c.to == PS_NONE) {
+            EXPECT_TRUE(journal.empty()) << c.event << " from " << getPlayerStateText(c.from);
+        }
     }
 }
 

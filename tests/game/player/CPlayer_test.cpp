@@ -2,6 +2,7 @@
 
 #include "game/app/CInputMgr.h"
 #include "game/player/PlayerEventTable.h"
+#include "game/player/PlayerTransitionTable.h"
 #include "game/player/items/CGameItem.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "PlayerFixture.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace playertest;
 
@@ -165,6 +167,27 @@ TEST_F(PlayerTest, EveryRowOfTheEventTableIsTranslated) {
             EXPECT_TRUE(journal.empty());
             break;
         }
+    }
+}
+
+TEST_F(PlayerTest, EveryNameOfTheEventTableIsOneTheMachineKnows) {
+    // A transition, an event of the global state, or one that only a state takes (the slide
+    // way's exit, a time-speed change).
+    std::set<std::string> known = {"playerHurt", "getTheGoldCoin", "outSlideWay", "Event_timeSpeedChange"};
+    for (const PlayerTransitionRow& row : kPlayerTransitions)
+        known.insert(row.eventName);
+    std::set<std::pair<int, int>> keys;
+    for (const PlayerEventRow& row : kPlayerEventRows) {
+        EXPECT_TRUE(keys.insert({row.eventClass, row.code}).second) << row.eventClass << "/" << row.code;
+        if (row.name) {
+            EXPECT_TRUE(known.count(row.name)) << row.name;
+        }
+        EXPECT_EQ(row.name != nullptr, row.action == PlayerEventAction::STATE_EVENT ||
+                                           row.action == PlayerEventAction::STAMP ||
+                                           row.action == PlayerEventAction::TIME_SPEED)
+            << row.eventClass << "/" << row.code;
+        EXPECT_EQ(findPlayerEventRow(row.eventClass, row.code == kAnyPlayerEventCode ? Value("x") : Value(row.code)),
+                  &row);
     }
 }
 

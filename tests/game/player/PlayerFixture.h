@@ -97,11 +97,16 @@ public:
     }
     bool stateTick(float dt) override {
         remaining -= dt;
-        // Ending itself from its own tick: the global state must keep it alive until here.
-        if (remaining <= 0.0f && _player) _player->onPlayerStateEvent(s_endEvent, USER_EVENTDATA());
+        // Ending itself from its own tick: the global state must keep it alive until its tick
+        // returns (the sanitizers catch the write after the call otherwise).
+        if (remaining <= 0.0f && _player) {
+            _player->onPlayerStateEvent(s_endEvent, USER_EVENTDATA());
+            endedItself = true;
+        }
         return true;
     }
     float remaining = 0.0f;
+    bool endedItself = false;
 };
 
 class PlayerFixture : public GameWorldFixture {
