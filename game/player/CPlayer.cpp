@@ -54,7 +54,11 @@ CPlayer::~CPlayer() {
     vexa::ArmatureDataManager::cancelAsyncCallbacks(this);
     _stateSys.reset();
     if (_renderNode) _renderNode->unschedule(kNodeUpdateKey);
-    if (_motionStreak) _motionStreak->unschedule("player_tw1_update");
+    // An open trail goes with the player.
+    if (_motionStreak) {
+        _motionStreak->unschedule("player_tw1_update");
+        _motionStreak->removeFromParent();
+    }
 }
 
 bool CPlayer::init(const PLAYER_CONFIGDATA* record, const vexa::ValueMap& levelDesc) {

@@ -186,7 +186,8 @@ TEST_F(PlayerTest, EveryNameOfTheEventTableIsOneTheMachineKnows) {
                                            row.action == PlayerEventAction::STAMP ||
                                            row.action == PlayerEventAction::TIME_SPEED)
             << row.eventClass << "/" << row.code;
-        EXPECT_EQ(findPlayerEventRow(row.eventClass, row.code == kAnyPlayerEventCode ? Value("x") : Value(row.code)),
+        EXPECT_EQ(findPlayerEventRow(row.eventClass,
+                                     row.code == kAnyPlayerEventCode ? Value("x") : Value(row.code)),
                   &row);
     }
 }
@@ -472,6 +473,14 @@ TEST_F(PlayerTest, TheDoubleJumpTrailFollowsAndFadesWhenTheLastUserCloses) {
     streak->release();
     player->closeMotionStreak(); // one close too many changes nothing
     EXPECT_EQ(player->getMotionStreakUsers(), 0);
+
+    // An open trail goes with its player.
+    player->openMotionStreak();
+    vexa::RefPtr<vexa::MotionStreak> open(player->getMotionStreak());
+    world->initPlayer(nullptr, levelDesc()); // the world lets its player go
+    player = nullptr;
+    step();
+    EXPECT_EQ(open->getParent(), nullptr);
 }
 
 TEST_F(PlayerTest, SprintEffectsAppearWhenTheirFilesHaveLoadedAndOnlyIfStillWanted) {
