@@ -14,7 +14,6 @@
 #include "game/world/CGameWorld.h"
 #include "game/world/PhysicsCategory.h"
 
-#include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/MotionStreak.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/EffectEngine.h"
@@ -50,8 +49,6 @@ CPlayer* CPlayer::create() {
 CPlayer::~CPlayer() {
     // The states' exits post on the bus; none of that is for a player being destroyed.
     if (_userEventLse) _userEventLse->setNoticeOEC(0);
-    // Effect files still loading must not call back into a player that is gone.
-    vexa::ArmatureDataManager::cancelAsyncCallbacks(this);
     _stateSys.reset();
     if (_renderNode) _renderNode->unschedule(kNodeUpdateKey);
     // An open trail goes with the player.

@@ -7,6 +7,7 @@
 #include "game/app/PLAYER_CONFIGDATA.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
+#include "game/world/CWorldObjectHandle.h"
 
 #include "engine/action/ActionAppearance.h"
 #include "engine/action/ActionInstant.h"
@@ -197,12 +198,11 @@ void CPlayer::showJumpEffect() {
     const int z = _renderNode->getLocalZOrder() + 100;
     vexa::ArmatureDataManager* arms = vexa::ArmatureDataManager::getInstance();
     if (!arms) return;
-    // The player cancels its requests when it goes (see the destructor), so this runs only
-    // while it exists; it draws only while it is still in a world.
+    // The file may arrive after the player has left its world (or died): the handle makes the
+    // call-back do nothing then.
     arms->addArmatureFileInfoAsync(
-        kJumpEffectFile,
-        [this, at, z](float) {
-            vexa::Node* root = _gameWorld ? _gameWorld->getRootNode() : nullptr;
+        kJumpEffectFile, whileInWorld(this, [at, z](CPlayer* self, float) {
+            vexa::Node* root = self->getGameWorld()->getRootNode();
             vexa::Armature* effect = root ? vexa::Armature::create("jump_effect") : nullptr;
             if (!effect) return;
             effect->setScale(2.0f);
@@ -213,8 +213,7 @@ void CPlayer::showJumpEffect() {
                 });
             effect->getAnimation()->play("jump_effect");
             root->addChild(effect, z);
-        },
-        this);
+        }));
 }
 
 // ---- double-jump trail -----------------------------------------------------------------------
@@ -281,21 +280,21 @@ void CPlayer::openSprintEffect(int type) {
     if (!arms) return;
     for (const SprintEffectRow& row : kSprintEffects) {
         if (row.type != type) continue;
-        arms->addArmatureFileInfoAsync(
-            row.file,
-            [this, &row](float) {
-                if (!_gameWorld || !isSprintEffectOpen(row.type)) return;
-                vexa::Node* parent = row.parent == EffectParent::INSIDE_NODE ? _insideNode : _renderNode;
-                if (!parent || parent->getChildByName(row.childName)) return;
-                vexa::Armature* effect = vexa::Armature::create(row.armature);
-                if (!effect) return;
-                effect->setName(row.childName);
-                if (row.additive) effect->setBlendFunc(vexa::BlendFunc::ADDITIVE);
-                effect->setPositionY(row.y);
-                parent->addChild(effect, row.z);
-                effect->getAnimation()->play(row.movement, -1, row.loop);
-            },
-            this);
+        // Made only while the player is still in its world and still wants the effect.
+        arms->addArmatureFileInfoAsync(row.file, whileInWorld(this, [&row](CPlayer* self, float) {
+                                           if (!self->isSprintEffectOpen(row.type)) return;
+                                           vexa::Node* parent = row.parent == EffectParent::INSIDE_NODE
+                                                                    ? self->getInsideNode()
+                                                                    : self->getRenderNode();
+                                           if (!parent || parent->getChildByName(row.childName)) return;
+                                           vexa::Armature* effect = vexa::Armature::create(row.armature);
+                                           if (!effect) return;
+                                           effect->setName(row.childName);
+                                           if (row.additive) effect->setBlendFunc(vexa::BlendFunc::ADDITIVE);
+                                           effect->setPositionY(row.y);
+                                           parent->addChild(effect, row.z);
+                                           effect->getAnimation()->play(row.movement, -1, row.loop);
+                                       }));
     }
 }
 

@@ -545,13 +545,22 @@ TEST_F(PlayerTest, TheDoubleJumpLeavesAnEffectBelowThePlayer) {
 
 TEST_F(PlayerTest, AnEffectThatArrivesAfterThePlayerHasGoneDoesNothing) {
     world->start();
+    // One player leaves the world but lives on; another dies before its files arrive.
+    vexa::RefPtr<CPlayer> left(player);
     player->openSprintEffect(1);
     player->playAnimation("twojump");
-    world->removeGameObject(player, 1);
     world->initPlayer(nullptr, levelDesc()); // the world lets its player go
+    CGameWorld* other = makeWorld(levelDesc());
+    other->start();
+    other->getPlayer()->openSprintEffect(2);
+    other->getPlayer()->playAnimation("twojump");
+    other->initPlayer(nullptr, levelDesc());
     player = nullptr;
-    step(3); // the files arrive for a player that no longer exists
-    EXPECT_EQ(world->getPlayer(), nullptr);
+    step(3); // the files arrive now
+    EXPECT_TRUE(left->getInsideNode()->getChildrenMatching("sprintType1effect\\d").empty());
+    for (CGameWorld* w : {world, other})
+        for (vexa::Node* c : w->getRootNode()->getChildren())
+            EXPECT_EQ(dynamic_cast<vexa::Armature*>(c), nullptr) << "an effect in a world without its player";
 }
 
 TEST_F(PlayerTest, LandingsGoThroughTheTables) {
