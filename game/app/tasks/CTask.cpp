@@ -37,7 +37,9 @@ bool CTask::init(const vexa::Value& task) {
 }
 
 bool CTask::finish() {
-    if (_awarded || !check()) return false;
+    // A retired task's record belongs to the task that replaced it: a claim here would give the
+    // reward without recording it, and the new task would give it again.
+    if (_retired || _awarded || !check()) return false;
     // Claimed before anything is given: an award's own events (a role unlocked) may reach code
     // that asks this task again.
     _awarded = true;

@@ -8,7 +8,8 @@
 // Reference counted: the manager's lists and the task dialog's rows (through their button
 // call-backs) hold tasks by vexa::RefPtr. A task the manager lets go of (a new day, a claimed
 // daily task) is retired: it stops listening and writes no record any more, so a copy still
-// shown cannot overwrite the record of the task that replaced it. Main thread only.
+// shown can neither overwrite the record of the task that replaced it nor give its reward a
+// second time. Main thread only.
 //
 // Split by concern: CTask.cpp (set-up, awards, record text), CTask_ui.cpp (the task row).
 
@@ -44,7 +45,7 @@ public:
     virtual bool init(const vexa::Value& task);
     /** Claims the reward when the condition holds and it was not claimed: each award given
      *  (each followed by event 1019), the task claimed, event 1029, the record written. True
-     *  when the reward was given now. */
+     *  when the reward was given now; false also once retired. */
     virtual bool finish();
     /** The condition holds. */
     virtual bool check() = 0;
@@ -83,7 +84,7 @@ public:
     /** The go button's request: the place where the task's goal can be reached. */
     virtual void onGo() {}
 
-    /** The manager let go of the task: it stops listening and recording. */
+    /** The manager let go of the task: it stops listening, recording and giving rewards. */
     void retire();
     bool isRetired() const { return _retired; }
 

@@ -96,7 +96,7 @@ TEST_F(TaskFixture, TheFileBuildsTheKnownTasksAndSkipsTheRest) {
     EXPECT_EQ(taskOf(1)->getCategory(), CTask::CATEGORY_GROW);
     EXPECT_EQ(taskOf(12)->getCategory(), CTask::CATEGORY_DAY);
     EXPECT_EQ(taskOf(2)->getTitle(), "task 2");
-    EXPECT_EQ(taskOf(2)->getIcon(), "ui/res/task/icon_2.png");
+    EXPECT_EQ(taskOf(2)->getIcon(), "ui/res/task/icon_win.png");
     EXPECT_FALSE(taskOf(2)->isAwarded()) << "a task without a record starts unclaimed";
     // 12:00 local: the hour task is open; nothing else holds yet.
     EXPECT_EQ(tasks->getCanAwardTaskNum(), 1);

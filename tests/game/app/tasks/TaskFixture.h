@@ -31,14 +31,13 @@ inline vexa::Value action(const char* name, int need) {
 }
 
 inline vexa::Value task(int id, int type, const vexa::Value& taskAward, const vexa::Value& condition) {
-    return vexa::Value(
-        vexa::ValueMap{{"id", vexa::Value(id)},
-                       {"type", vexa::Value(type)},
-                       {"taskTitle", vexa::Value("task " + std::to_string(id))},
-                       {"taskDesc", vexa::Value("what task " + std::to_string(id) + " asks")},
-                       {"iconPath", vexa::Value("ui/res/task/icon_" + std::to_string(id) + ".png")},
-                       {"taskAward", taskAward},
-                       {"condition", condition}});
+    return vexa::Value(vexa::ValueMap{{"id", vexa::Value(id)},
+                                      {"type", vexa::Value(type)},
+                                      {"taskTitle", vexa::Value("task " + std::to_string(id))},
+                                      {"taskDesc", vexa::Value("what task " + std::to_string(id) + " asks")},
+                                      {"iconPath", vexa::Value("ui/res/task/icon_win.png")},
+                                      {"taskAward", taskAward},
+                                      {"condition", condition}});
 }
 
 inline vexa::ValueMap taskFile() {
