@@ -10,6 +10,7 @@
 
 #include "support/TestSupport.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 
@@ -69,6 +70,7 @@ protected:
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::UserDefault::destroyInstance();
         vexa::FileUtils::destroyInstance();
+        vexa::AutoreleasePool::getInstance().clear(); // the listeners made autoreleased, without frames
     }
     void setRoleLv(int role, int level) { record->setIntegerForKey(recordkey::roleLv(role).c_str(), level); }
 

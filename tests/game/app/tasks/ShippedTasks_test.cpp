@@ -10,6 +10,7 @@
 #include "game/app/tasks/TaskKinds.h"
 #include "game/record/CGameRecordDataMgr.h"
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 
@@ -38,6 +39,7 @@ protected:
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::UserDefault::destroyInstance();
         vexa::FileUtils::destroyInstance();
+        vexa::AutoreleasePool::getInstance().clear(); // the listeners made autoreleased, without frames
     }
     /** A task of the file made as the manager makes it (the daily ones wait for a server time
      *  in the manager, so they are made here). */
