@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace hoplahost {
 
@@ -123,9 +124,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
-    if (!r.options.layout.empty() && !r.options.anim.empty()) {
-        r.error = "hopla: --layout and --anim show one file each; give one of them";
-        return r;
+    // Each of these shows one thing instead of the game: two of them contradict each other.
+    const std::pair<const char*, const std::string*> shows[] = {
+        {"--level", &r.options.level}, {"--layout", &r.options.layout}, {"--anim", &r.options.anim}};
+    const char* first = nullptr;
+    for (const auto& [name, value] : shows) {
+        if (value->empty()) continue;
+        if (first) {
+            r.error =
+                std::string("hopla: ") + first + " and " + name + " show one file each; give one of them";
+            return r;
+        }
+        first = name;
     }
     r.ok = true;
     return r;

@@ -241,7 +241,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
     if (fullPath.empty()) return false;
-    if (NamedFile::write(writePathFor(fullPath), data.getBytes(), data.getSize(), nullptr) != NamedFile::Outcome::OK)
+    if (NamedFile::write(writePathFor(fullPath), data.getBytes(), data.getSize(), nullptr) !=
+        NamedFile::Outcome::OK)
         return false;
     std::lock_guard<std::mutex> lock(_mutex);
     _fullPathCache.clear();

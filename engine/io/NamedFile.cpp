@@ -97,7 +97,8 @@ void NamedFile::setWriteFunctionForTesting(WriteFunction function) {
 namespace {
 
 template <class Container>
-NamedFile::Outcome readInto(const std::string& path, Container& out, std::string* error, std::size_t maxBytes) {
+NamedFile::Outcome readInto(const std::string& path, Container& out, std::string* error,
+                            std::size_t maxBytes) {
     using Outcome = NamedFile::Outcome;
     out.clear();
     auto refused = [&](const std::string& why) {
@@ -157,8 +158,8 @@ NamedFile::Outcome NamedFile::read(const std::string& path, std::string& out, st
     return readInto(path, out, error, maxBytes);
 }
 
-NamedFile::Outcome NamedFile::readBytes(const std::string& path, std::vector<uint8_t>& out, std::string* error,
-                                        std::size_t maxBytes) {
+NamedFile::Outcome NamedFile::readBytes(const std::string& path, std::vector<uint8_t>& out,
+                                        std::string* error, std::size_t maxBytes) {
     return readInto(path, out, error, maxBytes);
 }
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -48,11 +49,25 @@ TEST(LevelViewer, LevelsThatCannotBeBuiltAreRefusedOnOneLine) {
     testsupport::writeFile(dir.file("nosize.gmap"),
                            std::string(kPlistHead) + "<key>mapData</key><array/>\n</dict>\n</plist>\n");
     testsupport::writeFile(dir.file("garbage.gmap"), "not a property list");
-    for (const std::string& level :
-         {dir.file("nosize.gmap"), dir.file("garbage.gmap"), dir.file("missing.gmap")}) {
-        auto r = hopla(dir, "--frames 5 --level " + level);
-        EXPECT_EQ(r.status, 1) << level;
-        EXPECT_NE(r.err.find("cannot load the level"), std::string::npos) << r.err;
+    std::filesystem::create_directory(dir.file("folder.gmap"));
+    // A file that reads but is no playable level fails (1); one that is missing or cannot be
+    // read is a bad value (2).
+    const struct {
+        std::string level;
+        int status;
+        const char* says;
+    } cases[] = {
+        {dir.file("nosize.gmap"), 1, "cannot load the level"},
+        {dir.file("garbage.gmap"), 1, "cannot load the level"},
+        {dir.file("missing.gmap"), 2, "for --level: no such file"},
+        {"map/missing.gmap", 2, "for --level: no such file"},
+        {dir.file("folder.gmap"), 2, "for --level: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        auto r = hopla(dir, "--frames 5 --level " + c.level);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
     }
 }

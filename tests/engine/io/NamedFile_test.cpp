@@ -73,7 +73,8 @@ TEST(NamedFile, AFailedWriteLeavesTheEarlierFileAndNoTemporaryFile) {
         std::string why;
         {
             testsupport::WriteFault fault(c.err, c.allowed);
-            EXPECT_EQ(NamedFile::writeText(path, "the new report, which does not fit", &why), Outcome::FAILED);
+            EXPECT_EQ(NamedFile::writeText(path, "the new report, which does not fit", &why),
+                      Outcome::FAILED);
         }
         EXPECT_EQ(why, c.reason);
         EXPECT_EQ(testsupport::readFile(path), "the earlier report");
