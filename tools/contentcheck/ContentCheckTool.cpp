@@ -77,10 +77,27 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         err << "hopla-contentcheck: bad value '" << resDir << "' for --res-dir: not a directory\n";
         return 2;
     }
+    // A tree without levels or sections to check is the wrong directory, not a clean one.
+    if (files.empty() && !std::filesystem::is_directory(std::filesystem::path(resDir) / "map", ec) &&
+        !std::filesystem::is_directory(std::filesystem::path(resDir) / "mapSection", ec)) {
+        err << "hopla-contentcheck: bad value '" << resDir
+            << "' for --res-dir: it has no map/ or mapSection/ folder to check\n";
+        return 2;
+    }
 
     ContentChecker checker;
     {
         CheckEnvironment env(resDir);
+        // A file named on the command line that is missing or cannot be read is a bad value,
+        // as for hopla: a readable file with faults is what the check reports (status 1).
+        for (const std::string& f : files) {
+            vexa::Data data;
+            std::string why;
+            if (!vexa::FileUtils::getInstance()->loadDataFromFile(f, data, &why)) {
+                err << "hopla-contentcheck: bad value '" << f << "': " << why << "\n";
+                return 2;
+            }
+        }
         if (files.empty()) {
             checker.checkTree(resDir);
         } else {

@@ -73,11 +73,22 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
         d[key] = v;
         return d;
     };
+    // Two layers whose numbers are given: the second one's number must be 2.
+    auto numbered = [&](const Value& second) {
+        ValueMap d = good;
+        d["mapData"] =
+            Value(ValueVector{Value(ValueMap{{"layerNo", Value(1)}, {"sectionArr", Value(ValueVector{})}}),
+                              Value(ValueMap{{"layerNo", second}, {"sectionArr", Value(ValueVector{})}})});
+        return d;
+    };
     struct Case {
         const char* what;
         ValueMap desc;
     } cases[] = {
         {"empty", ValueMap{}},
+        {"a layer numbered 7 in place 2", numbered(Value(7))},
+        {"a layer number repeated", numbered(Value(1))},
+        {"a layer number that is no number", numbered(Value("2"))},
         {"no mapSize", without("mapSize")},
         {"no mapData", without("mapData")},
         {"mapSize not a map", with("mapSize", Value(648))},
@@ -106,7 +117,8 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
     EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(damaged), nullptr);
     EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(dir.path() + "/missing.gmap"), nullptr);
     EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(good), nullptr);
-    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 1u);
+    EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(numbered(Value(2))), nullptr);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 2u);
 }
 
 TEST_F(GameWorldTest, BuildsFromTheDescription) {
