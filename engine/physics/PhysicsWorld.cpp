@@ -9,13 +9,46 @@
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_unsafe.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 
 namespace vexa {
 
+namespace {
+
+/** Debian's Chipmunk is built with its debug checks on, and the first space it makes prints two
+ *  lines on the standard output ("Initializing cpSpace ...", "Compile with -DNDEBUG ...").
+ *  Nothing the player did not ask for may appear there, so the output descriptor points at
+ *  /dev/null while the first space of the process is made; later spaces print nothing. */
+cpSpace* newSpaceQuietly() {
+    static std::once_flag first;
+    cpSpace* made = nullptr;
+    bool madeFirst = false;
+    std::call_once(first, [&] {
+        madeFirst = true;
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const bool redirected = saved >= 0 && null >= 0 && ::dup2(null, STDOUT_FILENO) >= 0;
+        made = cpSpaceNew();
+        // The lines may still sit in the stream's buffer: they go to /dev/null too.
+        std::fflush(stdout);
+        if (redirected) ::dup2(saved, STDOUT_FILENO);
+        if (null >= 0) ::close(null);
+        if (saved >= 0) ::close(saved);
+    });
+    return madeFirst ? made : cpSpaceNew();
+}
+
+} // namespace
+
 PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
-    _space = cpSpaceNew();
+    _space = newSpaceQuietly();
     if (!_space) return;
     cpSpaceSetUserData(_space, this);
     cpSpaceSetIterations(_space, 10);

@@ -72,6 +72,16 @@ TEST(LevelViewer, LevelsThatCannotBeBuiltAreRefusedOnOneLine) {
     }
 }
 
+TEST(LevelViewer, AHeadlessRunPrintsNothing) {
+    // The physics library announces its first space on the standard output; a run with a
+    // physics world must still keep both streams clean, also with a report being written.
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--frames 3 --level map/level_1-1.gmap --report " + dir.file("r.json"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(LevelViewer, TheViewClimbsThroughALevel) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("empty.gmap"),
