@@ -1,18 +1,17 @@
 #include "host/LevelViewer.h"
 
-#include "game/app/CBlockConData.h"
-#include "game/app/CPlayerConData.h"
-#include "game/app/CResourceCipher.h"
+#include "game/app/CLaunchConfig.h"
 #include "game/app/GameHelpers.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
-#include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include <cstdio>
 
 namespace hoplahost {
 
@@ -30,14 +29,11 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
         if (error) *error = "cannot make a physics scene";
         return nullptr;
     }
-    // What the launch sets up before any file is read: the key of the protected files (the
-    // configuration ships protected) and the global configuration. Then the one-time data the
-    // blocks and the player read.
-    CResourceCipher::installBuildKeys();
-    if (vexa::Configuration* config = vexa::Configuration::getInstance())
-        config->loadConfigFile("config/globalCon.con");
-    if (CBlockConData* blocks = CBlockConData::getInstance()) blocks->init();
-    if (CPlayerConData* roles = CPlayerConData::getInstance()) roles->init();
+    // What the launch sets up before any file is read: the key of the protected files, the
+    // global configuration and the one-time data the blocks and the player read. A file that
+    // cannot be used leaves the game on its defaults; the player hears of it here, once.
+    for (const CLaunchConfig::Problem& problem : CLaunchConfig::load())
+        std::fprintf(stderr, "hopla: %s\n", problem.line().c_str());
 
     CGameWorldMgr* worlds = CGameWorldMgr::getInstance();
     CGameWorld* world = worlds ? worlds->newGameWorld(path) : nullptr;

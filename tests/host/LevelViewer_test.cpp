@@ -82,6 +82,26 @@ TEST(LevelViewer, AHeadlessRunPrintsNothing) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST(LevelViewer, DamagedProtectedConfigurationIsOneLineAndTheRunGoesOn) {
+    // A content root like the shipped one, with the block defaults damaged on disk.
+    testsupport::TempDir dir;
+    const std::string res = dir.file("res");
+    std::filesystem::create_directories(res + "/config");
+    for (const auto& e : std::filesystem::directory_iterator(HOPLA_RES_DIR))
+        if (e.path().filename() != "config")
+            std::filesystem::create_symlink(e.path(), res + "/" + e.path().filename().string());
+    std::filesystem::copy_file(std::string(HOPLA_RES_DIR) + "/config/globalCon.con",
+                               res + "/config/globalCon.con");
+    std::string blocks = testsupport::readFile(std::string(HOPLA_RES_DIR) + "/config/block.con");
+    blocks.resize(blocks.size() - 4);
+    testsupport::writeFile(res + "/config/block.con", blocks);
+    auto r = hopla(dir, "--frames 3 --res-dir " + res + " --level map/level_1-1.gmap");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "hopla: config/block.con cannot be deciphered (damaged, or protected with another key); "
+                     "the defaults apply\n");
+    EXPECT_EQ(r.out, "");
+}
+
 TEST(LevelViewer, TheViewClimbsThroughALevel) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("empty.gmap"),

@@ -2,8 +2,7 @@
 
 #include "tools/contentcheck/ContentChecker.h"
 
-#include "game/app/CBlockConData.h"
-#include "game/app/CPlayerConData.h"
+#include "game/app/CLaunchConfig.h"
 #include "game/app/CSingletonMgr.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -30,8 +29,10 @@ public:
             view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
             director->setView(view);
         }
-        CBlockConData::getInstance()->init();
-        CPlayerConData::getInstance()->init();
+        // The game's own launch reads, deciphered; a protected file that is there and cannot be
+        // used is a content fault (a partial tree may lack them).
+        for (const CLaunchConfig::Problem& p : CLaunchConfig::load())
+            if (!p.missing) problems.push_back(p);
     }
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
@@ -43,6 +44,9 @@ public:
     }
     CheckEnvironment(const CheckEnvironment&) = delete;
     CheckEnvironment& operator=(const CheckEnvironment&) = delete;
+
+    /** Faults of the configuration files, found when the environment was set up. */
+    std::vector<CLaunchConfig::Problem> problems;
 };
 
 } // namespace
@@ -88,6 +92,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
     ContentChecker checker;
     {
         CheckEnvironment env(resDir);
+        for (const CLaunchConfig::Problem& p : env.problems)
+            checker.addProblem(p.file, p.what);
         // A file named on the command line that is missing or cannot be read is a bad value,
         // as for hopla: a readable file with faults is what the check reports (status 1).
         for (const std::string& f : files) {

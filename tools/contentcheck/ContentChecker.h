@@ -25,6 +25,8 @@ public:
      *  under mapSection/block are checked as blocks of the sections that import them). */
     void checkTree(const std::string& resDir);
 
+    /** Adds a problem found elsewhere (the configuration files): "PATH: what". */
+    void addProblem(const std::string& path, const std::string& what) { problem(path, what); }
     const std::vector<std::string>& getProblems() const { return _problems; }
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }

@@ -89,6 +89,42 @@ TEST_F(CPlayerConDataTest, NumbersOutOfRangeSaturate) {
     EXPECT_EQ(table->getPlayerCon(2)->buyPrice, 2147483647);
 }
 
+TEST_F(CPlayerConDataTest, AByteOrderMarkIsNoPartOfTheFirstColumn) {
+    CPlayerConData* table = CPlayerConData::getInstance();
+    ASSERT_TRUE(table->initWithText("\xEF\xBB\xBFplayerType,jumpSpeed\r\n2,650\r\n3,700\r\n"));
+    EXPECT_EQ(table->getAllPlayerCon().size(), 2u);
+    ASSERT_NE(table->getPlayerCon(2), nullptr);
+    EXPECT_FLOAT_EQ(table->getPlayerCon(3)->jumpSpeed, 700.0f);
+    EXPECT_EQ(table->getPlayerCon(0), nullptr);
+    // Only at the very start: elsewhere the bytes are the field's own.
+    const std::vector<CCSVLoader::Row> rows = parse("A\n\xEF\xBB\xBFx\n");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("A"), "\xEF\xBB\xBFx");
+}
+
+TEST_F(CPlayerConDataTest, NumbersAreDecimalOnly) {
+    // What is no decimal number reads as the field's default, 0; blanks around a number are
+    // allowed, and an integer column takes a whole number written with a point.
+    const struct {
+        const char* text;
+        float speed; // jumpSpeed, a float column
+        int price;   // buyPrice, an integer column
+    } cases[] = {
+        {"650", 650.0f, 650},   {" 650 ", 650.0f, 650}, {"-2.5", -2.5f, -2}, {"1e3", 1000.0f, 1000},
+        {"nan", 0.0f, 0},       {"NAN", 0.0f, 0},       {"-nan", 0.0f, 0},   {"inf", 0.0f, 0},
+        {"-Infinity", 0.0f, 0}, {"0x10", 0.0f, 0},      {"0x1p4", 0.0f, 0},  {"12abc", 0.0f, 0},
+        {"1e999", 0.0f, 0},     {"--1", 0.0f, 0},       {".", 0.0f, 0},      {"700.0", 700.0f, 700},
+    };
+    CPlayerConData* table = CPlayerConData::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(table->initWithText(std::string("playerType,jumpSpeed,buyPrice\n1,") + c.text + "," +
+                                        c.text + "\n"));
+        EXPECT_EQ(table->getPlayerCon(1)->jumpSpeed, c.speed);
+        EXPECT_EQ(table->getPlayerCon(1)->buyPrice, c.price);
+    }
+}
+
 TEST_F(CPlayerConDataTest, InitEmptiesTheTableFirst) {
     CPlayerConData* table = CPlayerConData::getInstance();
     ASSERT_TRUE(table->initWithText("playerType\n3\n"));
