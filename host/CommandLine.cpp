@@ -69,6 +69,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
+        {"--physics-debug", false, "outline every physics shape over the scene in its category's colour",
+         [](HostOptions& o, const std::string&) { return o.physicsDebug = true; }},
     };
     return table;
 }

@@ -183,6 +183,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     _director = vexa::Director::getInstance();
     setUpDirector(_director, frameSize);
     _renderer = renderer;
+    if (renderer) renderer->setPhysicsDebugDraw(_opt.physicsDebug);
     _director->setRenderer(renderer);
     _router = std::make_unique<InputRouter>(_director);
     if (!_opt.report.empty())

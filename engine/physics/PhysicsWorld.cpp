@@ -163,24 +163,40 @@ std::vector<PhysicsBody*> PhysicsWorld::getBodies() const {
 
 // ---- debug drawing ------------------------------------------------------------------------
 
+Color4F PhysicsWorld::debugColorForCategory(unsigned int categoryBitmask) {
+    if (categoryBitmask == 0xFFFFFFFFu) return Color4F(1.0f, 1.0f, 1.0f, 1.0f);
+    if (categoryBitmask == 0) return Color4F(0.55f, 0.55f, 0.55f, 1.0f);
+    static constexpr float kPalette[8][3] = {
+        {0.30f, 1.00f, 0.30f}, // green
+        {0.30f, 0.75f, 1.00f}, // sky blue
+        {1.00f, 0.30f, 0.30f}, // red
+        {1.00f, 0.90f, 0.20f}, // yellow
+        {1.00f, 0.35f, 1.00f}, // magenta
+        {1.00f, 0.60f, 0.15f}, // orange
+        {0.65f, 0.45f, 1.00f}, // violet
+        {0.20f, 0.85f, 0.75f}, // teal
+    };
+    unsigned int bit = 0;
+    while (!(categoryBitmask & (1u << bit)))
+        ++bit;
+    const float* c = kPalette[bit % 8];
+    return Color4F(c[0], c[1], c[2], 1.0f);
+}
+
 void PhysicsWorld::debugDraw(const PhysicsDebugDraw& draw) const {
-    const Color4F staticColor{0.3f, 1.0f, 0.3f, 1.0f};
-    const Color4F followColor{0.3f, 0.9f, 1.0f, 1.0f};
-    const Color4F simulatedColor{1.0f, 0.35f, 0.35f, 1.0f};
-    const Color4F sensorColor{1.0f, 0.9f, 0.2f, 1.0f};
     auto world = [this](cpBody* body, cpVect p) {
         cpVect w = cpBodyLocalToWorld(body, p);
         return toScene(w.x, w.y);
     };
     for (PhysicsBody* b : _inSpace) {
         if (!b->wantsSpace() || b->_world != this) continue;
-        Color4F bodyColor = !b->isDynamic() ? staticColor : (b->isSimulated() ? simulatedColor : followColor);
         cpBody* body = b->_cpBody;
         float angle = static_cast<float>(cpBodyGetAngle(body));
         for (PhysicsShape* s : b->_shapes) {
             cpShape* shape = s->_cpShape;
             if (!shape || !cpShapeGetSpace(shape)) continue;
-            Color4F color = s->isSensor() ? sensorColor : bodyColor;
+            Color4F color = debugColorForCategory(s->getCategoryBitmask());
+            if (s->isSensor()) color = Color4F(color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a);
             switch (s->getType()) {
             case PhysicsShape::Type::BOX:
             case PhysicsShape::Type::POLYGON: {

@@ -102,6 +102,31 @@ TEST(LevelViewer, DamagedProtectedConfigurationIsOneLineAndTheRunGoesOn) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST(LevelViewer, PhysicsDebugOutlinesTheShapesInTheirCategoryColours) {
+    testsupport::TempDir dir;
+    auto greenAndBlue = [&](const std::string& extra) {
+        auto r =
+            hopla(dir, "--frames 3 --level map/level_1-1.gmap --screenshot " + dir.file("s.png") + extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        vexa::Image shot;
+        EXPECT_TRUE(shot.initWithFile(dir.file("s.png")));
+        // The map's category draws green, the player's sky blue (no art has these exact colours).
+        std::pair<int, int> n{0, 0};
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x) {
+                const uint32_t p = shot.getPixelRGBA(x, y) >> 8;
+                n.first += p == 0x4DFF4Du;
+                n.second += p == 0x4DBFFFu;
+            }
+        return n;
+    };
+    const auto plain = greenAndBlue(""), outlined = greenAndBlue(" --physics-debug");
+    EXPECT_EQ(plain, std::make_pair(0, 0));
+    EXPECT_GT(outlined.first, 1000); // the floor and the pedals
+    EXPECT_GT(outlined.second, 100); // the player
+    EXPECT_FALSE(hoplahost::parseCommandLine({"hopla", "--physics-debug=1"}).ok);
+}
+
 TEST(LevelViewer, TheViewClimbsThroughALevel) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("empty.gmap"),
