@@ -1,10 +1,15 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/app/UserEventCodes.h"
+#include "game/app/CInputMgr.h"
+#include "game/app/CEventMgr.h"
 #include "game/map/CBlock_Floor.h"
 #include "support/GameWorldFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Sprite.h"
@@ -190,6 +195,35 @@ TEST_F(GameWorldTest, RemovalsDuringTheTickWaitForItsEndInLayerOrder) {
     world->removeGameObject(objs[1], -1);
     EXPECT_EQ(journal.back(), "remove L2");
     EXPECT_TRUE(world->getMapLayer(2)->getLayerObjects().empty());
+}
+
+TEST_F(GameWorldTest, ARemovalAskedDuringThePlayersTickWaitsForTheEndOfTheWorldsTick) {
+    // Space makes the player's tick post its jump input; a listener that removes an object
+    // then runs inside the player's tick, which is part of the world's.
+    build(levelDesc(1));
+    std::vector<std::string> journal;
+    auto* o = new Journaled("L1", &journal);
+    world->addGameObject(o, 1);
+    o->release();
+    std::size_t pendingSeen = 0;
+    CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
+        if (e.getEventCodeInt() != UEV_GAME_JUMP_INPUT) return false;
+        journal.push_back("jump input");
+        world->removeGameObject(o, 1);
+        pendingSeen = world->getPendingRemovalCount();
+        return true;
+    });
+    CInputMgr::getInstance();
+    world->start();
+    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    director->queueInputEvent([] {
+        vexa::EventKeyboard down(vexa::EventKeyboard::KeyCode::KEY_SPACE, true);
+        vexa::Director::getInstance()->getEventDispatcher()->dispatchEvent(&down);
+    });
+    step();
+    EXPECT_EQ(pendingSeen, 1u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"jump input", "tick L1", "remove L1"}));
+    EXPECT_EQ(world->getPendingRemovalCount(), 0u);
 }
 
 TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen) {
