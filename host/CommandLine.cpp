@@ -1,5 +1,9 @@
 #include "host/CommandLine.h"
 
+#include "host/HostServices.h"
+
+#include "engine/io/HttpClient.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -71,6 +75,20 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
         {"--physics-debug", false, "outline every physics shape over the scene in its category's colour",
          [](HostOptions& o, const std::string&) { return o.physicsDebug = true; }},
+        {"--time-server", true, "URL|off: the time server to ask (default: the session's own on loopback)",
+         [](HostOptions& o, const std::string& v) {
+             o.timeServer = v;
+             return v == "off" || vexa::HttpClient::isAcceptedUrl(v);
+         }},
+        {"--share-succeeds", false, "every share request succeeds",
+         [](HostOptions& o, const std::string&) { return o.shareSucceeds = true; }},
+        {"--clock", true, "LOCALTIME: the session starts at this local time (YYYY-MM-DDTHH:MM[:SS])",
+         [](HostOptions& o, const std::string& v) {
+             int64_t t = 0;
+             if (!HostServices::parseLocalClock(v, t)) return false;
+             o.clockStart = t;
+             return true;
+         }},
     };
     return table;
 }

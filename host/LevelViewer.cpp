@@ -4,6 +4,7 @@
 #include "game/app/GameHelpers.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
@@ -30,10 +31,15 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
         return nullptr;
     }
     // What the launch sets up before any file is read: the key of the protected files, the
-    // global configuration and the one-time data the blocks and the player read. A file that
-    // cannot be used leaves the game on its defaults; the player hears of it here, once.
+    // global configuration, then the one-time data the blocks, the player and the record read,
+    // in the order of the game's data initialisation. A configuration file that cannot be used
+    // leaves the game on its defaults; the player hears of it here, once.
     for (const CLaunchConfig::Problem& problem : CLaunchConfig::load())
         std::fprintf(stderr, "hopla: %s\n", problem.line().c_str());
+    if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) {
+        record->init();
+        record->updateDayInfo();
+    }
 
     CGameWorldMgr* worlds = CGameWorldMgr::getInstance();
     CGameWorld* world = worlds ? worlds->newGameWorld(path) : nullptr;

@@ -5,10 +5,14 @@
 #include "game/app/CLaunchConfig.h"
 #include "game/app/CSingletonMgr.h"
 
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/anim/SkeletonLayoutNodes.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
 
 #include <filesystem>
@@ -29,15 +33,23 @@ public:
             view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
             director->setView(view);
         }
-        // The game's own launch reads, deciphered; a protected file that is there and cannot be
-        // used is a content fault (a partial tree may lack them).
+        // Blocks are built on the armatures and skeletons of their layouts, as in the game.
+        vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+        vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+        // The game's own launch reads, deciphered with the build's key; a protected file that is
+        // there and cannot be used is a content fault (a partial tree may lack them).
         for (const CLaunchConfig::Problem& p : CLaunchConfig::load())
             if (!p.missing) problems.push_back(p);
+        // The worlds the check builds read the record (the selected role): a fresh one in
+        // memory, so a check never touches a player's record.
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
     }
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::ArmatureDataManager::destroyInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
         vexa::FileUtils::destroyInstance();
@@ -88,6 +100,10 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
             << "' for --res-dir: it has no map/ or mapSection/ folder to check\n";
         return 2;
     }
+    // The content root is looked up from wherever the files are read, so a relative one is
+    // made absolute here.
+    const std::filesystem::path absoluteRes = std::filesystem::absolute(resDir, ec);
+    if (!ec) resDir = absoluteRes.lexically_normal().string();
 
     ContentChecker checker;
     {
@@ -116,6 +132,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
             }
         }
     }
+    for (const std::string& n : checker.getNotes())
+        out << n << "\n";
     for (const std::string& p : checker.getProblems())
         err << p << "\n";
     out << "checked " << checker.getLevelCount() << " levels and " << checker.getSectionCount()
