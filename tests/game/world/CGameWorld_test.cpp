@@ -217,7 +217,7 @@ TEST_F(GameWorldTest, ARemovalAskedDuringThePlayersTickWaitsForTheEndOfTheWorlds
     });
     CInputMgr::getInstance();
     world->start();
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     director->queueInputEvent([] {
         vexa::EventKeyboard down(vexa::EventKeyboard::KeyCode::KEY_SPACE, true);
         vexa::Director::getInstance()->getEventDispatcher()->dispatchEvent(&down);
