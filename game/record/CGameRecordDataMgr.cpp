@@ -141,6 +141,9 @@ void CGameRecordDataMgr::tick(float dt) {
     const int64_t now = getCurTime();
     if (now == 0) return;
     recoverPower(now);
+    // The other rules change only with the second.
+    if (now == _lastRuleSecond) return;
+    _lastRuleSecond = now;
     grantFreeLottery(now);
     watchDay(now);
 }

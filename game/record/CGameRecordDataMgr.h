@@ -405,6 +405,7 @@ private:
     /** The local day watch: off until updateDayInfo first ran with a server time; the phase
      *  is (year, day of year, from 05:00) of the last second looked at. */
     bool _dayWatchOn = false;
+    int64_t _lastRuleSecond = 0; // s: the last second the per-second rules looked at
     int64_t _dayWatchSecond = 0;
     int _dayWatchPhase = 0;
     /** The after-draw listener (retained here and by the dispatcher); null before init. */

@@ -67,8 +67,8 @@ void CGameRecordDataMgr::recoverPower(int64_t now) {
         _recoveryClockPending = false;
     }
     if (!_recoveringPower) return;
-    const int power = getPower();
-    if (power >= getMaxPower()) return;
+    // The times first (the last step's is cached): most frames end here without reading the
+    // store.
     const int64_t last = getLastRecoverPowerTime();
     if (last > now) {
         // The server time went back behind the clock (a new answer after a jump): the clock
@@ -77,6 +77,8 @@ void CGameRecordDataMgr::recoverPower(int64_t now) {
         return;
     }
     if (now < last + _powerRecoverInterval) return;
+    const int power = getPower();
+    if (power >= getMaxPower()) return;
     vexa::Configuration* config = vexa::Configuration::getInstance();
     const int add = config ? config->getValue("powerRecoverAddNum").asInt() : 0;
     addPower(std::clamp(add, 0, getMaxPower() - power));

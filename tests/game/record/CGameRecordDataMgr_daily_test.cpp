@@ -212,7 +212,7 @@ TEST_F(DailyTest, FreeLotteryDrawsNeedTheServerTimeAndComeBackAfterTheirWait) {
     pass(1);
     EXPECT_EQ(record->getLotteryLTime(), 0);
     scene->setTag(0);
-    pass(0);
+    pass(1); // back in the menus
     EXPECT_EQ(record->getLotteryLTime(), 1);
     EXPECT_EQ(record->getLastLotteryTime(), now());
     EXPECT_EQ(countOf(UEV_GAME_FREE_LOTTERY), 1);
