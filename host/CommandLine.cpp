@@ -1,8 +1,13 @@
 #include "host/CommandLine.h"
 
+#include "host/HostServices.h"
+
+#include "engine/io/HttpClient.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace hoplahost {
 
@@ -68,6 +73,22 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
+        {"--physics-debug", false, "outline every physics shape over the scene in its category's colour",
+         [](HostOptions& o, const std::string&) { return o.physicsDebug = true; }},
+        {"--time-server", true, "URL|off: the time server to ask (default: the session's own on loopback)",
+         [](HostOptions& o, const std::string& v) {
+             o.timeServer = v;
+             return v == "off" || vexa::HttpClient::isAcceptedUrl(v);
+         }},
+        {"--share-succeeds", false, "every share request succeeds",
+         [](HostOptions& o, const std::string&) { return o.shareSucceeds = true; }},
+        {"--clock", true, "LOCALTIME: the session starts at this local time (YYYY-MM-DDTHH:MM[:SS])",
+         [](HostOptions& o, const std::string& v) {
+             int64_t t = 0;
+             if (!HostServices::parseLocalClock(v, t)) return false;
+             o.clockStart = t;
+             return true;
+         }},
     };
     return table;
 }
@@ -123,9 +144,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
-    if (!r.options.layout.empty() && !r.options.anim.empty()) {
-        r.error = "hopla: --layout and --anim show one file each; give one of them";
-        return r;
+    // Each of these shows one thing instead of the game: two of them contradict each other.
+    const std::pair<const char*, const std::string*> shows[] = {
+        {"--level", &r.options.level}, {"--layout", &r.options.layout}, {"--anim", &r.options.anim}};
+    const char* first = nullptr;
+    for (const auto& [name, value] : shows) {
+        if (value->empty()) continue;
+        if (first) {
+            r.error =
+                std::string("hopla: ") + first + " and " + name + " show one file each; give one of them";
+            return r;
+        }
+        first = name;
     }
     r.ok = true;
     return r;

@@ -1,6 +1,7 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/CEventMgr.h"
+#include "game/app/CGameStatis.h"
 #include "game/app/CPlayerConData.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
@@ -238,7 +239,12 @@ bool CGameWorld::initMapElement(const vexa::Value& mapData) {
         ++n;
         if (element.getType() != vexa::Value::Type::MAP) return false;
         vexa::ValueMap copy = element.asValueMap();
-        if (!copy.count("layerNo")) copy["layerNo"] = vexa::Value(n);
+        // A layer is found by its place in the list: a number that says otherwise would leave
+        // it where the player can never reach its blocks.
+        if (!copy.count("layerNo"))
+            copy["layerNo"] = vexa::Value(n);
+        else if (!copy["layerNo"].isNumber() || copy["layerNo"].asDouble() != n)
+            return false;
         CMapLayer* layer = CMapLayer::create();
         if (!layer || !layer->init(copy)) return false;
         _rootNode->addChild(layer->getRenderNode());
@@ -316,7 +322,10 @@ void CGameWorld::setUpBackground() {
 // ---- running ----------------------------------------------------------------------------
 
 void CGameWorld::start() {
-    // TODO(analytics): CGameStatis::tj_newJQLevel(levelName) / tj_newWJLevel.
+    if (type() == 2)
+        CGameStatis::tj_newWJLevel();
+    else
+        CGameStatis::tj_newJQLevel(_levelName);
     // A story run costs 1 power, an endless run 2 (the menus check the price first).
     if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->subPower(type() == 2 ? 2 : 1);
     post(UEV_GAME_WORLD_STARTED);

@@ -1,11 +1,18 @@
 #include "game/world/CGameWorld.h"
 
+#include "game/app/CGameStatis.h"
 #include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/app/CEventMgr.h"
+#include "game/app/CInputMgr.h"
+#include "game/app/UserEventCodes.h"
 #include "game/map/pedals/CBlock_Floor.h"
 #include "support/GameWorldFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HostBridge.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -73,11 +80,22 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
         d[key] = v;
         return d;
     };
+    // Two layers whose numbers are given: the second one's number must be 2.
+    auto numbered = [&](const Value& second) {
+        ValueMap d = good;
+        d["mapData"] =
+            Value(ValueVector{Value(ValueMap{{"layerNo", Value(1)}, {"sectionArr", Value(ValueVector{})}}),
+                              Value(ValueMap{{"layerNo", second}, {"sectionArr", Value(ValueVector{})}})});
+        return d;
+    };
     struct Case {
         const char* what;
         ValueMap desc;
     } cases[] = {
         {"empty", ValueMap{}},
+        {"a layer numbered 7 in place 2", numbered(Value(7))},
+        {"a layer number repeated", numbered(Value(1))},
+        {"a layer number that is no number", numbered(Value("2"))},
         {"no mapSize", without("mapSize")},
         {"no mapData", without("mapData")},
         {"mapSize not a map", with("mapSize", Value(648))},
@@ -106,7 +124,8 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
     EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(damaged), nullptr);
     EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(dir.path() + "/missing.gmap"), nullptr);
     EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(good), nullptr);
-    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 1u);
+    EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(numbered(Value(2))), nullptr);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 2u);
 }
 
 TEST_F(GameWorldTest, BuildsFromTheDescription) {
@@ -168,7 +187,7 @@ TEST_F(GameWorldTest, RemovalsDuringTheTickWaitForItsEndInLayerOrder) {
         objs[1]->onTick = nullptr;
     };
     world->start();
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     step();
     EXPECT_EQ(journal, (std::vector<std::string>{"tick L1", "tick L2", "tick L3", "remove L1", "remove L3"}));
     journal.clear();
@@ -180,11 +199,40 @@ TEST_F(GameWorldTest, RemovalsDuringTheTickWaitForItsEndInLayerOrder) {
     EXPECT_TRUE(world->getMapLayer(2)->getLayerObjects().empty());
 }
 
+TEST_F(GameWorldTest, ARemovalAskedDuringThePlayersTickWaitsForTheEndOfTheWorldsTick) {
+    // Space makes the player's tick post its jump input; a listener that removes an object
+    // then runs inside the player's tick, which is part of the world's.
+    build(levelDesc(1));
+    std::vector<std::string> journal;
+    auto* o = new Journaled("L1", &journal);
+    world->addGameObject(o, 1);
+    o->release();
+    std::size_t pendingSeen = 0;
+    CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
+        if (e.getEventCodeInt() != UEV_GAME_JUMP_INPUT) return false;
+        journal.push_back("jump input");
+        world->removeGameObject(o, 1);
+        pendingSeen = world->getPendingRemovalCount();
+        return true;
+    });
+    CInputMgr::getInstance();
+    world->start();
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
+    director->queueInputEvent([] {
+        vexa::EventKeyboard down(vexa::EventKeyboard::KeyCode::KEY_SPACE, true);
+        vexa::Director::getInstance()->getEventDispatcher()->dispatchEvent(&down);
+    });
+    step();
+    EXPECT_EQ(pendingSeen, 1u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"jump input", "tick L1", "remove L1"}));
+    EXPECT_EQ(world->getPendingRemovalCount(), 0u);
+}
+
 TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen) {
     build(levelDesc());
     CPlayer* p = world->getPlayer();
     vexa::Node* root = world->getRootNode();
-    p->setPlayerStateType(PS_JUMP);
+    p->setPlayerStateTypeForTest(PS_JUMP);
     world->updateVisRect(Vec2(324, 2000)); // rising: held at mid-screen
     EXPECT_FLOAT_EQ(root->getPositionY(), -(2000.0f - 540.0f));
     EXPECT_FLOAT_EQ(world->getLowestRootY(), -1460.0f);
@@ -193,7 +241,7 @@ TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen
     world->updateVisRect(Vec2(324, 20)); // near the bottom, but not falling: no change
     EXPECT_FLOAT_EQ(root->getPositionY(), -1460.0f);
 
-    p->setPlayerStateType(PS_DROP);
+    p->setPlayerStateTypeForTest(PS_DROP);
     world->updateVisRect(Vec2(324, 20)); // 50 px down keeps the player 70 px above the edge
     EXPECT_FLOAT_EQ(root->getPositionY(), -1410.0f);
     world->updateVisRect(Vec2(324, -500)); // a deep fall: at most 216 px below the highest view
@@ -203,7 +251,7 @@ TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen
 
     // Never below the level's start.
     CGameWorld* fresh = makeWorld(levelDesc());
-    fresh->getPlayer()->setPlayerStateType(PS_DEAD);
+    fresh->getPlayer()->setPlayerStateTypeForTest(PS_DEAD);
     fresh->updateVisRect(Vec2(324, -300));
     EXPECT_FLOAT_EQ(fresh->getRootNode()->getPositionY(), 0.0f);
 }
@@ -282,7 +330,7 @@ TEST_F(GameWorldTest, TimeCountsOnlyWhilePlayingAndNotFrozen) {
     CPlayer* p = world->getPlayer();
     step(30); // the player is still in its init state: the clock waits
     EXPECT_FLOAT_EQ(world->getThisGameUseTime(), 0.0f);
-    p->setPlayerStateType(PS_JUMP);
+    p->setPlayerStateTypeForTest(PS_JUMP);
     step(30);
     EXPECT_NEAR(world->getThisGameUseTime(), 1.0f, 1e-4f);
     CEventMgr::getInstance()->dispatchUserEventImm(USER_EVENTDATA(
@@ -303,8 +351,7 @@ TEST_F(GameWorldTest, TimeCountsOnlyWhilePlayingAndNotFrozen) {
 }
 
 TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
-    PLAYER_CONFIGDATA role3;
-    role3.playerType = 3;
+    PLAYER_CONFIGDATA role3 = roleRecord(3);
     for (bool endless : {false, true}) {
         CGameWorld* w = endless ? EndlessTypeWorld::make(levelDesc()) : makeWorld(levelDesc());
         ASSERT_NE(w, nullptr);
@@ -312,7 +359,7 @@ TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
         w->retain();
         ASSERT_TRUE(w->initPlayer(&role3, levelDesc()));
         w->getPlayer()->onPlayerStateEvent("go", USER_EVENTDATA());
-        w->getPlayer()->setPlayerStateType(PS_JUMP);
+        w->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
         w->start();
         step(181); // a little over 6 s
         const float t = w->getThisGameUseTime();
@@ -326,8 +373,7 @@ TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
 }
 
 TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
-    PLAYER_CONFIGDATA role6; // role 6 answers "start" with event 4003
-    role6.playerType = 6;
+    PLAYER_CONFIGDATA role6 = roleRecord(6); // role 6 answers "start" with event 4003
     int starts = 0;
     CEventMgr::getInstance()->registerEventLse(UEC_COIN, [&](USER_EVENTDATA e) {
         starts += e.getEventCodeInt() == UEV_COIN_CHANGE_TYPE;
@@ -346,6 +392,28 @@ TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
     second->end(); // the manager lets go; the world dies with this frame's pool
     step(40);
     EXPECT_EQ(starts, 1);
+}
+
+TEST_F(GameWorldTest, StartingARunReportsItToTheHost) {
+    std::vector<std::pair<std::string, ValueVector>> calls;
+    for (const char* name : {"tj_newJQLevel", "tj_newWJLevel"}) {
+        const char* sig = std::string(name) == "tj_newJQLevel" ? "(Ljava/lang/String;)V" : "()V";
+        vexa::HostBridge::getInstance()->registerStaticMethod(
+            CGameStatis::kHostClass, name, sig,
+            [&calls, name](const ValueVector& a) { calls.emplace_back(name, a); });
+    }
+    build(levelDesc());
+    world->start();
+    CGameWorld* endless = EndlessTypeWorld::make(levelDesc());
+    ASSERT_NE(endless, nullptr);
+    endless->start();
+    endless->end();
+    vexa::HostBridge::destroyInstance();
+    const std::vector<std::pair<std::string, ValueVector>> expected = {
+        {"tj_newJQLevel", {Value("1-1")}},
+        {"tj_newWJLevel", {}},
+    };
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(GameWorldTest, EndAndStartPostTheirEvents) {
@@ -421,7 +489,7 @@ TEST_F(GameWorldTest, PauseTakesTheLevelOffTheStageAndResumeBringsItBack) {
 TEST_F(GameWorldTest, TheCameraFollowsThePlayerIntoTheDepthOfItsLayer) {
     build(levelDesc(2));
     world->start();
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     world->getPlayer()->getRenderNode()->setPositionZ(-500.0f); // the player is on layer 2
     step();
     EXPECT_FLOAT_EQ(scene->getDefaultCamera()->getPositionZ(), -500.0f + director->getZEye());

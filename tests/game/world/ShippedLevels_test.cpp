@@ -10,6 +10,7 @@
 #include "support/GameWorldFixture.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Camera.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ TEST_F(ShippedLevelsTest, TheOneLayerLevelIsWonAtItsHeight) {
     ASSERT_NE(world, nullptr);
     world->start();
     CPlayer* player = world->getPlayer();
-    player->setPlayerStateType(PS_JUMP);
+    player->setPlayerStateTypeForTest(PS_JUMP);
     vexa::Node* p = player->getRenderNode();
     // Climb at 300 px a second: the view follows, the sections come and go.
     while (p->getPositionY() < 5990.0f) {
@@ -95,11 +96,11 @@ TEST_F(ShippedLevelsTest, TheTwoLayerLevelIsLostAfterItsTimeOrByDying) {
         CGameWorld* world = load("map/level_1-2.gmap");
         ASSERT_NE(world, nullptr);
         world->start();
-        world->getPlayer()->setPlayerStateType(PS_JUMP);
+        world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
         step(30);
         EXPECT_EQ(world->getGameState(), EGS_PLAYING);
         if (dying)
-            world->getPlayer()->setPlayerStateType(PS_DEAD);
+            world->getPlayer()->setPlayerStateTypeForTest(PS_DEAD);
         else
             world->setThisGameUseTime(150.0f); // the next tick passes the limit
         step();
@@ -122,6 +123,30 @@ TEST_F(ShippedLevelsTest, TheTwoLayerLevelChangesItsCurrentLayer) {
     EXPECT_EQ(world->getCurMapLayerNo(), 2);
     EXPECT_FLOAT_EQ(back->getEffectLv(), 0.0f);
     EXPECT_FALSE(world->changeMapLayerHierarchy(1)); // no third layer
+}
+
+TEST_F(ShippedLevelsTest, EveryBlockTakesItsLayersNumberAsItsPhysicsGroup) {
+    // Different non-zero groups never meet: a block of layer 2 in group 1 would stand in the
+    // way of the player on layer 1.
+    CGameWorld* world = load("map/level_1-2.gmap");
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->getMapLayerCount(), 2);
+    for (int no = 1; no <= 2; ++no) {
+        int bodies = 0;
+        std::function<void(CBaseMapBlock*)> check = [&](CBaseMapBlock* b) {
+            if (vexa::PhysicsBody* body = b->getPhyBody()) {
+                ++bodies;
+                EXPECT_EQ(body->getGroup(), no) << "layer " << no << ", block type " << b->getBlockType();
+            }
+            if (auto* group = dynamic_cast<CBlockGroup*>(b))
+                for (CBaseMapBlock* inside : group->getInsideBlocks())
+                    check(inside);
+        };
+        for (CMapSection* s : world->getMapLayer(no)->getSections())
+            for (CGameWorldObject* o : s->getObjects())
+                if (auto* b = dynamic_cast<CBaseMapBlock*>(o)) check(b);
+        EXPECT_GT(bodies, 10) << "layer " << no;
+    }
 }
 
 TEST_F(ShippedLevelsTest, EveryLedgeIsWithinOneJumpOfTheOneBelow) {

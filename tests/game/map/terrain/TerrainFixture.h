@@ -7,7 +7,11 @@
 #include "tests/game/map/pedals/PedalFixture.h"
 
 #include "game/player/CPlayer.h"
+#include "game/player/CPlayerStateSys.h"
+#include "game/player/items/CGameItem.h"
 
+#include "engine/anim/MotionStreak.h"
+#include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 
