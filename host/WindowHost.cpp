@@ -6,6 +6,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/WindowRenderer.h"
 
 #include <SDL.h>
@@ -23,6 +25,9 @@ namespace hoplahost {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/** The window's icon, a content path (also installed for the desktop entry). */
+constexpr const char* kIconFile = "icon/hopla.png";
 
 /** Picks SDL's video driver for the session's display; false (with the reason) when there is
  *  no display to open a window on. */
@@ -58,11 +63,13 @@ public:
         }
         HostSession session(_opt);
         if (int status = session.prepare()) return status;
+        setIcon();
         vexa::AudioEngine::useSdlBackend();
         uint32_t seed = _opt.seed.value_or(static_cast<uint32_t>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count()));
         _renderer->setKeepFrames(!_opt.screenshot.empty() || _opt.screenshotEvery > 0);
-        session.start(seed, pixelSize(), _renderer.get());
+        applyViewArea();
+        session.start(seed, viewSize(), _renderer.get());
         _session = &session;
         loop();
         _session = nullptr;
@@ -103,14 +110,37 @@ private:
         return true;
     }
 
+    /** The window's icon, the game's icon from the content (nothing when it does not load). */
+    void setIcon() {
+        std::string path = vexa::FileUtils::getInstance()->fullPathForFilename(kIconFile);
+        vexa::Image icon;
+        if (path.empty() || !icon.initWithFile(path)) return;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.getPixels().data(), icon.getWidth(), icon.getHeight(), 32,
+                                               icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(_window, surface); // SDL copies the pixels
+        SDL_FreeSurface(surface);
+    }
+
+    /** The drawable's pixels, bars included. */
     vexa::Size pixelSize() const {
         int w = 648, h = 1080;
         if (_renderer) {
-            w = _renderer->getTargetWidth();
-            h = _renderer->getTargetHeight();
+            w = _renderer->getOutputWidth();
+            h = _renderer->getOutputHeight();
         }
         return vexa::Size(static_cast<float>(w), static_cast<float>(h));
     }
+
+    /** The pixels of the area the game's view fills. */
+    vexa::Size viewSize() const {
+        vexa::PixelRect a = _renderer ? _renderer->getOutputArea() : vexa::PixelRect{0, 0, 648, 1080};
+        return vexa::Size(static_cast<float>(a.w), static_cast<float>(a.h));
+    }
+
+    /** A window wider than the game's portrait view shows it pillar-boxed. */
+    void applyViewArea() { _renderer->setOutputArea(portraitViewArea(pixelSize())); }
 
     vexa::Size windowSize() const {
         int w = 0, h = 0;
@@ -120,12 +150,14 @@ private:
 
     vexa::Vec2 toDesign(float x, float y) const {
         vexa::Director* d = _session->director();
-        return windowToDesign(vexa::Vec2(x, y), windowSize(), pixelSize(), d->getWinSize());
+        return windowToDesign(vexa::Vec2(x, y), windowSize(), pixelSize(), _renderer->getOutputArea(),
+                              d->getWinSize());
     }
 
     void onResized() {
         _renderer->updateTargetSize();
-        vexa::Size px = pixelSize();
+        applyViewArea();
+        vexa::Size px = viewSize();
         if (vexa::View* view = _session->director()->getView()) view->setFrameSize(px.width, px.height);
     }
 

@@ -1,0 +1,102 @@
+#include "game/ui/DialogFixture.h"
+
+#include "game/app/CSingletonMgr.h"
+#include "game/ui/CUISystem.h"
+
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventTouch.h"
+#include "engine/base/Touch.h"
+#include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/BitmapFont.h"
+#include "engine/render/FontCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/LayoutReader.h"
+
+#include <filesystem>
+
+namespace uitest {
+
+using namespace vexa;
+
+void DialogFixture::SetUp() {
+    FileUtils::destroyInstance();
+    FileUtils* files = FileUtils::getInstance();
+    files->setResourceRoot(HOPLA_RES_DIR);
+    for (const char* path : {"ui/", "mapSection/", "mapSection/s/", "gadata/", "map/", "ogg/", "mp3/"})
+        files->addSearchPath(path);
+    audio = AudioEngine::useSilentBackend();
+    director = Director::getInstance();
+    View* view = View::create("dialog-test");
+    view->setFrameSize(648, 1080);
+    view->setDesignResolutionSize(648, 1080, View::ResolutionPolicy::FIXED_WIDTH);
+    director->setView(view);
+    director->setAnimationInterval(static_cast<double>(1.0f / 30));
+}
+
+void DialogFixture::TearDown() {
+    // The order a program exit uses: the game's managers while the director still runs.
+    if (Scene* s = director ? director->getRunningScene() : nullptr)
+        if (s->isRunning()) s->onExit();
+    CSingletonMgr::destoryAllGlobalInstance();
+    AudioEngine::destroyInstance();
+    ui::LayoutReader::destroyInstance();
+    ArmatureDataManager::destroyInstance();
+    SpriteFrameCache::destroyInstance();
+    BitmapFont::purgeCache();
+    Director::destroyInstance();
+    FontCache::destroyInstance();
+    AutoreleasePool::getInstance().clear();
+    FileUtils::destroyInstance();
+}
+
+void DialogFixture::step(int frames) {
+    for (int i = 0; i < frames; ++i)
+        director->mainLoop();
+}
+
+Scene* DialogFixture::runPlainScene() {
+    Scene* scene = Scene::create();
+    CUISystem::getInstance()->changeScene(scene);
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    step();
+    return scene;
+}
+
+void DialogFixture::tap(Node* node) {
+    ASSERT_TRUE(node);
+    Vec2 p =
+        node->convertToWorldSpace(Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    Touch* finger = Touch::create(0, p);
+    finger->retain();
+    {
+        EventTouch down(EventTouch::EventCode::BEGAN, {finger});
+        director->getEventDispatcher()->dispatchEvent(&down);
+    }
+    step();
+    {
+        EventTouch up(EventTouch::EventCode::ENDED, {finger});
+        director->getEventDispatcher()->dispatchEvent(&up);
+    }
+    finger->release();
+}
+
+std::vector<std::string> DialogFixture::takePlayedSounds() {
+    std::vector<std::string> names;
+    for (const SilentAudioBackend::Call& c : audio->getCalls())
+        if (c.op == "playEffect" || c.op == "playMusic")
+            names.push_back(std::filesystem::path(c.path).filename().string());
+    audio->clearCalls();
+    return names;
+}
+
+} // namespace uitest
