@@ -1,6 +1,7 @@
 #include "host/WindowHost.h"
 
 #include "host/HostSession.h"
+#include "host/ShareConfirmation.h"
 #include "host/WindowInput.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -70,6 +71,8 @@ public:
         _renderer->setKeepFrames(!_opt.screenshot.empty() || _opt.screenshotEvery > 0);
         applyViewArea();
         session.start(seed, viewSize(), _renderer.get());
+        if (!_opt.shareSucceeds && session.services() && session.services()->activity())
+            session.services()->activity()->setShareAnswer([this] { return confirmShare(_window); });
         _session = &session;
         loop();
         _session = nullptr;
