@@ -4,6 +4,8 @@
 #include "host/ShareConfirmation.h"
 #include "host/WindowInput.h"
 
+#include "game/app/CGameApp.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
@@ -91,13 +93,22 @@ private:
             why = "SDL found no display, only its '" + std::string(driver ? driver : "?") + "' driver";
             return false;
         }
+        // The surface the game asks for (SDL's OpenGL renderers use it; others ignore it).
+        const CGameApp::SurfaceAttributes surface = CGameApp::getSurfaceAttributes();
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
         SDL_Rect usable{0, 0, 648, 1080};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 720, 1200};
         vexa::Size size =
             fittingWindowSize(vexa::Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
         _window = SDL_CreateWindow("Hopla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    static_cast<int>(size.width), static_cast<int>(size.height),
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (_opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!_window) {
             why = SDL_GetError();
             return false;
@@ -168,15 +179,13 @@ private:
         if (_background) return;
         _background = true;
         _session->router().touchCancel();
-        _session->director()->stopAnimation();
-        if (vexa::AudioEngine* audio = vexa::AudioEngine::getInstance()) audio->pauseAllForBackground();
+        _session->app().didEnterBackground();
     }
 
     void enterForeground() {
         if (!_background) return;
         _background = false;
-        _session->director()->startAnimation();
-        if (vexa::AudioEngine* audio = vexa::AudioEngine::getInstance()) audio->resumeAllFromBackground();
+        _session->app().willEnterForeground();
     }
 
     void toggleFullscreen() {

@@ -588,32 +588,38 @@ void SdlRenderer::present() {
     SDL_RenderPresent(_sdl);
 }
 
-bool SdlRenderer::readViewport(int width, int height, Image& out) {
-    if (!_sdl || width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
-    // Without a rectangle SDL reads the whole viewport.
-    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+bool SdlRenderer::captureOutput(Image& out) {
+    if (!_sdl || _outputW <= 0 || _outputH <= 0) return false;
+    // Read with the whole output as the viewport: SDL's OpenGL renderer reads a viewport away
+    // from the origin wrongly, so an area is cut out of the whole output instead.
+    SDL_RenderSetViewport(_sdl, nullptr);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(_outputW) * _outputH * 4);
+    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _outputW * 4) != 0)
         return false;
     // The target is shown opaque; what blending left in its alpha channel (253 after a few
     // translucent layers) is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
-    out = Image(width, height, std::move(pixels));
+    out = Image(_outputW, _outputH, std::move(pixels));
     return !out.isEmpty();
 }
 
 bool SdlRenderer::captureFrame(Image& out) {
-    if (!_sdl) return false;
+    Image whole;
+    if (!captureOutput(whole)) return false;
     const PixelRect a = getOutputArea();
-    const SDL_Rect viewport{a.x, a.y, a.w, a.h};
-    SDL_RenderSetViewport(_sdl, &viewport);
-    return readViewport(a.w, a.h, out);
-}
-
-bool SdlRenderer::captureOutput(Image& out) {
-    if (!_sdl) return false;
-    SDL_RenderSetViewport(_sdl, nullptr);
-    return readViewport(_outputW, _outputH, out);
+    if (a.x == 0 && a.y == 0 && a.w == _outputW && a.h == _outputH) {
+        out = std::move(whole);
+        return true;
+    }
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(a.w) * a.h * 4);
+    const std::vector<uint8_t>& src = whole.getPixels();
+    for (int y = 0; y < a.h; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * a.w * 4],
+                    &src[(static_cast<std::size_t>(a.y + y) * _outputW + a.x) * 4],
+                    static_cast<std::size_t>(a.w) * 4);
+    out = Image(a.w, a.h, std::move(pixels));
+    return !out.isEmpty();
 }
 
 } // namespace vexa

@@ -75,8 +75,6 @@ private:
     void applyClip(const PixelRect& clip);
     /** Recomputes the target size from the output and the requested area. */
     void updateArea();
-    /** Reads the current viewport (width x height pixels) into out. */
-    bool readViewport(int width, int height, Image& out);
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
      *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
     bool fixTurnedRectangles(const RenderBatch& batch);

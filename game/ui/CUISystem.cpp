@@ -1,5 +1,6 @@
 #include "game/ui/CUISystem.h"
 
+#include "game/app/CSceneMgr.h"
 #include "game/ui/CBaseUIDialog.h"
 #include "game/ui/DialogTypes.h"
 
@@ -15,6 +16,8 @@ CUISystem::~CUISystem() {
 }
 
 void CUISystem::changeScene(vexa::Scene* scene) {
+    // A scene the game builds while a dialog stage holds another one never runs.
+    if (CSceneMgr* scenes = CSceneMgr::_singleton; scenes && scenes->isHeldFrom(scene)) return;
     _scene.reset(scene);
     if (_uiRoot && _uiRoot->getParent()) _uiRoot->removeFromParent();
     init();

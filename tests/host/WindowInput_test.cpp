@@ -1,5 +1,6 @@
 #include "host/WindowInput.h"
 
+#include "engine/render/Image.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -134,4 +135,26 @@ TEST(WindowHost, RunsInAWindowUnderXvfb) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GT(testsupport::readFile(dir.file("w.png")).size(), 1000u);
     EXPECT_NE(testsupport::readFile(dir.file("r.json")).find("\"frames\": 45"), std::string::npos);
+}
+
+TEST(WindowHost, FullscreenOnALandscapeScreenIsPillarBoxed) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    testsupport::TempDir dir;
+    // SDL's software renderer: Xvfb has no window manager, so a fullscreen window keeps its
+    // old size for OpenGL while SDL reports the screen's; the software renderer draws into a
+    // surface of the reported size.
+    std::string cmd =
+        "env -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software "
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1600x900x24' " +
+        std::string(HOPLA_EXE) + " --fullscreen --demo --frames 20 --data-dir " + dir.path() +
+        " --screenshot " + dir.file("w.png");
+    auto r = testsupport::runCommand(cmd);
+    if (r.status != 0 && r.err.find("xvfb-run: error") != std::string::npos)
+        GTEST_SKIP() << "Xvfb did not start: " << r.err;
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The picture is the view: the full height of the screen at 3 : 4, not 1600 wide.
+    vexa::Image shot;
+    ASSERT_TRUE(shot.initWithFile(dir.file("w.png")));
+    EXPECT_EQ(shot.getHeight(), 900);
+    EXPECT_EQ(shot.getWidth(), 675);
 }

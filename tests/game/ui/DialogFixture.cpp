@@ -1,9 +1,14 @@
 #include "game/ui/DialogFixture.h"
 
+#include "game/app/CEventMgr.h"
+#include "game/app/CResMgr.h"
 #include "game/app/CSingletonMgr.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/ui/CUISystem.h"
 
 #include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/anim/SkeletonLayoutNodes.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/base/AutoreleasePool.h"
@@ -12,12 +17,19 @@
 #include "engine/base/EventTouch.h"
 #include "engine/base/Touch.h"
 #include "engine/base/View.h"
+#include "engine/base/Configuration.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/HostBridge.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/UserDefault.h"
+#include "engine/io/WallClock.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/LayoutReader.h"
+
+#include "support/LoopbackServer.h"
 
 #include <filesystem>
 
@@ -26,12 +38,18 @@ namespace uitest {
 using namespace vexa;
 
 void DialogFixture::SetUp() {
+    // A record of this test only, a clock that moves with the frames, answers at fixed frames.
+    UserDefault::setInstance(UserDefault::createInMemory());
+    WallClock::useFrameStepped(1712345600);
+    HttpClient::setDeterministic(true);
     FileUtils::destroyInstance();
     FileUtils* files = FileUtils::getInstance();
     files->setResourceRoot(HOPLA_RES_DIR);
     for (const char* path : {"ui/", "mapSection/", "mapSection/s/", "gadata/", "map/", "ogg/", "mp3/"})
         files->addSearchPath(path);
     audio = AudioEngine::useSilentBackend();
+    registerArmatureLayoutNodes(&ui::LayoutReader::registerNodeCreator);
+    registerSkeletonLayoutNodes(&ui::LayoutReader::registerNodeCreator);
     director = Director::getInstance();
     View* view = View::create("dialog-test");
     view->setFrameSize(648, 1080);
@@ -41,10 +59,11 @@ void DialogFixture::SetUp() {
 }
 
 void DialogFixture::TearDown() {
-    // The order a program exit uses: the game's managers while the director still runs.
-    if (Scene* s = director ? director->getRunningScene() : nullptr)
-        if (s->isRunning()) s->onExit();
+    // The order a program exit uses: the scenes, then the game's managers while the director
+    // still runs.
+    if (director) director->endScenes();
     CSingletonMgr::destoryAllGlobalInstance();
+    HttpClient::destroyInstance(); // before the director it delivers to
     AudioEngine::destroyInstance();
     ui::LayoutReader::destroyInstance();
     ArmatureDataManager::destroyInstance();
@@ -54,6 +73,10 @@ void DialogFixture::TearDown() {
     FontCache::destroyInstance();
     AutoreleasePool::getInstance().clear();
     FileUtils::destroyInstance();
+    UserDefault::destroyInstance();
+    Configuration::destroyInstance();
+    HostBridge::destroyInstance();
+    WallClock::useFunction(nullptr);
 }
 
 void DialogFixture::step(int frames) {
@@ -70,6 +93,25 @@ Scene* DialogFixture::runPlainScene() {
         director->runWithScene(scene);
     step();
     return scene;
+}
+
+void DialogFixture::useTimeServer(const std::string& url) {
+    Configuration::getInstance()->setValue("timeServerUrl", Value(url));
+}
+
+void DialogFixture::prepareGameData() {
+    CGameRecordDataMgr::StaticInit();
+    // No time server answers unless a test starts one.
+    useTimeServer("http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::closedPort()) + "/time");
+    CEventMgr::getInstance();
+    CResMgr::getInstance()->init();
+}
+
+void DialogFixture::pressKey(EventKeyboard::KeyCode key) {
+    EventKeyboard down(key, true);
+    director->getEventDispatcher()->dispatchEvent(&down);
+    EventKeyboard up(key, false);
+    director->getEventDispatcher()->dispatchEvent(&up);
 }
 
 void DialogFixture::tap(Node* node) {
