@@ -42,6 +42,8 @@ public:
 
 protected:
     GameLoadingScene() = default;
+    // Brought in so that init(...) above does not hide the base scene's init().
+    using vexa::Scene::init;
 
 private:
     /** Starts the loads of the listed armature files; false when the list is empty. */

@@ -53,6 +53,8 @@ public:
 
 protected:
     GameScene();
+    // Brought in so that init(...) above does not hide the base scene's init().
+    using vexa::Scene::init;
 
 private:
     std::string _path;

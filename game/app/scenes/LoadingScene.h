@@ -52,6 +52,8 @@ public:
 
 protected:
     LoadingScene() = default;
+    // Brought in so that init(...) above does not hide the base scene's init().
+    using vexa::Scene::init;
 
 private:
     SceneFactory _factory;
