@@ -1,5 +1,6 @@
 #include "game/record/CtGuide.h"
 
+#include "game/app/CGameStatis.h"
 #include "game/record/CGameRecordDataMgr.h"
 
 int CtGuide::getStep() const {
@@ -8,9 +9,11 @@ int CtGuide::getStep() const {
 }
 
 void CtGuide::setStep(int s) {
-    if (s <= getStep()) return;
-    if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->changeGuideStep(s);
-    _smallStep = 1;
+    if (s > getStep()) {
+        if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->changeGuideStep(s);
+        _smallStep = 1;
+    }
+    if (getStep() > 4) CGameStatis::tj_newPlayer2();
 }
 
 bool CtGuide::isGuideing() const {

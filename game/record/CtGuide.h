@@ -17,8 +17,9 @@ public:
 
     /** The stored step (1 when none is stored). */
     int getStep() const;
-    /** Stores s when it is greater than the current step, and restarts the small step at 1.
-     *  Nothing for a step at or below the current one. */
+    /** Stores s when it is greater than the current step, and restarts the small step at 1;
+     *  nothing changes for a step at or below the current one. Afterwards, with the tutorial
+     *  finished (step 5 or above), reports tj_newPlayer2 to the host. */
     void setStep(int s);
     /** True during steps 1 to 4. */
     bool isGuideing() const;

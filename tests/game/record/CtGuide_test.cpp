@@ -4,6 +4,9 @@
 #include "game/record/CtGuide.h"
 #include "support/TestSupport.h"
 
+#include "game/app/CGameStatis.h"
+
+#include "engine/io/HostBridge.h"
 #include "engine/io/UserDefault.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@ protected:
     void TearDown() override {
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::UserDefault::destroyInstance();
+        vexa::HostBridge::destroyInstance();
     }
     void open() {
         vexa::UserDefault::setInstance(vexa::UserDefault::createAtPath(dir.file("record.sqlite")));
@@ -55,6 +59,16 @@ TEST_F(CtGuideTest, TheStepOnlyGrowsAndSurvivesARestartTheSmallStepDoesNot) {
     EXPECT_EQ(guide->getStep(), 4);
     EXPECT_EQ(guide->getSmallStep(), 0);
     EXPECT_TRUE(guide->isGuideing());
+    // The host hears of the finished tutorial whenever the step is set while it is finished.
+    int reports = 0;
+    vexa::HostBridge::getInstance()->registerStaticMethod(
+        CGameStatis::kHostClass, "tj_newPlayer2", "()V", [&reports](const vexa::ValueVector&) { ++reports; });
+    guide->setStep(4);
+    EXPECT_EQ(reports, 0);
     guide->setStep(CtGuide::kFinishedStep);
     EXPECT_FALSE(guide->isGuideing());
+    EXPECT_EQ(reports, 1);
+    guide->setStep(3);
+    EXPECT_EQ(guide->getStep(), 5);
+    EXPECT_EQ(reports, 2);
 }
