@@ -3,7 +3,6 @@
 #include "game/app/CEventMgr.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
-#include "game/app/UserEventLse.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/RecordValueText.h"
 
@@ -117,9 +116,5 @@ void CTask::record() {
 
 void CTask::retire() {
     _retired = true;
-    if (!_userEventLse) return;
-    _userEventLse->setCallback(nullptr);
-    if (CEventMgr* bus = CEventMgr::_singleton) bus->unRegisterEventLse(_userEventLse);
-    _userEventLse->release();
-    _userEventLse = nullptr;
+    dropUserEventLse();
 }
