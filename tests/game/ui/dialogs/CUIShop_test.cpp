@@ -6,7 +6,9 @@
 #include "game/ui/DialogFixture.h"
 
 #include "game/app/CEventMgr.h"
+#include "game/app/CSceneMgr.h"
 #include "game/app/UserEventCodes.h"
+#include "game/app/scenes/StartScene.h"
 #include "game/player/items/GAME_ITEM_TYPE.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/CtGuide.h"
@@ -267,4 +269,18 @@ TEST_F(ShopTest, ARunOrARoleRefusedForLackOfResourcesNamesIt) {
     }
     EXPECT_EQ(record->getPower(), 1);
     EXPECT_EQ(record->getGoldNum(), 100);
+}
+
+TEST_F(ShopTest, TheMenuWillNotStartARunWithoutPower) {
+    CSceneMgr::getInstance()->runScene(StartScene::create());
+    step(2);
+    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_MAIN));
+    setGoods(500, 8, 0);
+    vexa::Node* uiRoot = CUISystem::getInstance()->getUIRoot();
+    takePlayedSounds();
+    tap(vexa::ui::Helper::seekNodeByName(uiRoot, "Button_start"));
+    step(5);
+    EXPECT_TRUE(running<StartScene>()) << "no run starts";
+    EXPECT_EQ(shownPanels(uiRoot), std::vector<std::string>{CUILackRes::kPowerPanel});
+    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "wrong.ogg", "popup.ogg"}));
 }
