@@ -6,10 +6,10 @@
 #include "game/app/UserEventCodes.h"
 
 #include "engine/audio/EffectEngine.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 #include <cstdio>
 #include <vector>
@@ -99,7 +99,7 @@ void CTask::refreshUi(vexa::Node* row) {
             self->refreshUi(row);
         });
     }
-    if (auto* go = dynamic_cast<vexa::ui::Button*>(vexa::ui::Helper::seekWidgetByName(row, "Button_go"))) {
+    if (vexa::ui::Widget* go = vexa::ui::Helper::seekWidgetByName(row, "Button_go")) {
         go->addClickEventListener([self](vexa::Ref*) {
             playButton();
             post(UEV_GAME_CLOSE_TASKS);
