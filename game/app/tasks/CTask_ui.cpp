@@ -90,8 +90,7 @@ void CTask::refreshUi(vexa::Node* row) {
     // The buttons keep the task alive (not the other way round, so no cycle): a row still
     // shown after the manager let go of its task works on that task.
     vexa::RefPtr<CTask> self(this);
-    if (auto* draw =
-            dynamic_cast<vexa::ui::Button*>(vexa::ui::Helper::seekWidgetByName(row, "Button_draw"))) {
+    if (vexa::ui::Widget* draw = vexa::ui::Helper::seekWidgetByName(row, "Button_draw")) {
         draw->addClickEventListener([self, row](vexa::Ref*) {
             playButton();
             self->finish();
