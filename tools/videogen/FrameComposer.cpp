@@ -129,16 +129,35 @@ FrameComposer::CameraState FrameComposer::cameraAt(std::size_t i, double t) cons
     return c;
 }
 
+namespace {
+
+// A picture shown at its own size is placed on whole pixels: a pan is then a shift by whole
+// pixels, which stays sharp and which the encoder follows almost for free. `size` is the side
+// of the area that is centred on c (the video for a camera, the overlay for an overlay).
+double onWholePixels(double c, double size) {
+    return std::round(c - size / 2) + size / 2;
+}
+
+} // namespace
+
+FrameComposer::CameraState FrameComposer::snapped(CameraState c) const {
+    if (std::fabs(c.width - _sb.width) < 1e-9) {
+        c.x = onWholePixels(c.x, _sb.width);
+        c.y = onWholePixels(c.y, _sb.height);
+    }
+    return c;
+}
+
 FrameComposer::FrameState FrameComposer::stateAt(double t) const {
     FrameState st;
     const std::size_t i = viewAt(t);
-    st.camera = cameraAt(i, t);
+    st.camera = snapped(cameraAt(i, t));
     std::size_t start = i;
     while (start > 0 && _sb.views[start].transition == Transition::MOVE)
         --start;
     const View& first = _sb.views[start];
     if (first.transition == Transition::DISSOLVE && start > 0 && t < first.time + first.dissolve) {
-        st.previous = cameraAt(start - 1, t);
+        st.previous = snapped(cameraAt(start - 1, t));
         st.mix = smooth((t - first.time) / first.dissolve);
     }
     for (const Fade& f : _sb.fades) {
@@ -157,6 +176,11 @@ FrameComposer::FrameState FrameComposer::stateAt(double t) const {
         const double m = o.moves ? smooth(local / (o.to - o.from)) : 0;
         s.x = o.x + (o.toX - o.x) * m;
         s.y = o.y + (o.toY - o.y) * m;
+        if (s.scale == 1) {
+            const Picture& op = _pictures[o.picture];
+            s.x = onWholePixels(s.x, op.w);
+            s.y = onWholePixels(s.y, op.h);
+        }
         st.overlays.push_back(s);
     }
     return st;

@@ -51,6 +51,8 @@ private:
     std::size_t viewAt(double t) const;
     /** View i held, or on its way to the next view when that one continues the shot. */
     CameraState cameraAt(std::size_t i, double t) const;
+    /** A view as wide as the video moved onto whole pixels. */
+    CameraState snapped(CameraState c) const;
     void renderCamera(const CameraState& camera, const std::vector<OverlayState>& overlays,
                       std::vector<float>& out) const;
 
