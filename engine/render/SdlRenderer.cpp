@@ -25,8 +25,8 @@ static_assert(offsetof(ScreenVertex, u) == offsetof(SDL_Vertex, tex_coord),
 struct SdlRenderer::Upload {
     SdlRenderer* owner = nullptr;
     SDL_Texture* texture = nullptr;
-    int scaleMode = -1;    // the SDL_ScaleMode last applied
-    unsigned revision = 0; // the texture's image revision uploaded
+    int scaleMode = -1;        // the SDL_ScaleMode last applied
+    unsigned revision = 0;     // the texture's image revision uploaded
     int width = 0, height = 0; // of the SDL texture, in texels
 };
 

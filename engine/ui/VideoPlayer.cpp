@@ -74,7 +74,7 @@ void VideoPlayer::resume() {
     Widget::resume();
     if (_state != State::PAUSED) return;
     _state = State::PLAYING;
-    _playFrame = frameNow();
+    if (!_decoder) _playFrame = frameNow(); // still "ends" a frame later, never at once
     report(EventType::PLAYING);
 }
 
