@@ -4,7 +4,8 @@
 // A level must read, name only files that exist, describe its size, layers and sections and
 // result conditions in forms the game understands, and build into a world; a section layout
 // must load, have a size, use only known block keywords and give every block the nodes its
-// class looks up. Each problem is one line "PATH: what". Needs a director with a view (the
+// class looks up; every sound of the game's sound table must exist where the game looks for it
+// and be Ogg Vorbis. Each problem is one line "PATH: what". Needs a director with a view (the
 // world reads the window size); creates no physics space.
 
 #include "engine/base/Value.h"
@@ -24,10 +25,14 @@ public:
     /** Every "*.gmap" under resDir/map and every "*.csb" under resDir/mapSection (block layouts
      *  under mapSection/block are checked as blocks of the sections that import them). */
     void checkTree(const std::string& resDir);
+    /** Every sound of the game's sound table, found as the game finds it (the content root,
+     *  then the search paths "ogg/" and "mp3/"), is an Ogg Vorbis file. */
+    void checkSounds();
 
     const std::vector<std::string>& getProblems() const { return _problems; }
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }
+    int getSoundCount() const { return _sounds; }
 
 private:
     void problem(const std::string& path, const std::string& what);
@@ -42,6 +47,7 @@ private:
     std::vector<std::string> _checkedSections;
     int _levels = 0;
     int _sections = 0;
+    int _sounds = 0;
 };
 
 } // namespace contentcheck
