@@ -6,6 +6,7 @@
 #include "host/LevelViewer.h"
 
 #include "game/app/CSingletonMgr.h"
+#include "game/record/CGameRecordDataMgr.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -15,6 +16,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
@@ -220,8 +222,12 @@ void HostSession::teardown() {
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
-        // The game's managers after the scenes, which hand their worlds back to them on exit.
+        // The game's managers after the scenes, which hand their worlds back to them on exit;
+        // the record is written before any of them goes.
+        if (CGameRecordDataMgr* record = CGameRecordDataMgr::_singleton) record->_record();
         CSingletonMgr::destoryAllGlobalInstance();
+        // Closing the record's store folds its journal into the file.
+        vexa::UserDefault::destroyInstance();
         vexa::FontCache::destroyInstance();
         _director = nullptr;
     } else {

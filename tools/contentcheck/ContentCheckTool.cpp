@@ -4,12 +4,14 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
 
 #include <filesystem>
@@ -30,13 +32,19 @@ public:
             view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
             director->setView(view);
         }
+        // The configuration ships protected: read it with the build's key, as the game does.
+        CResourceCipher::installBuildKeys();
         CBlockConData::getInstance()->init();
         CPlayerConData::getInstance()->init();
+        // The worlds the check builds read the record (the selected role): a fresh one in
+        // memory, so a check never touches a player's record.
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
     }
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
         vexa::FileUtils::destroyInstance();
@@ -94,6 +102,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
             }
         }
     }
+    for (const std::string& n : checker.getNotes())
+        out << n << "\n";
     for (const std::string& p : checker.getProblems())
         err << p << "\n";
     out << "checked " << checker.getLevelCount() << " levels, " << checker.getSectionCount()
