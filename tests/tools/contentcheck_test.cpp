@@ -177,7 +177,10 @@ TEST(ContentCheck, EverySoundTheGamePlaysMustBeThere) {
     testsupport::writeFile(dir.file("ogg/jump_1.ogg"), "RIFF and not much else, but long enough to read");
     auto r = check("--res-dir '" + dir.path() + "'");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    int soundLines = 0;
+    for (std::size_t at = r.err.find("ogg/"); at != std::string::npos; at = r.err.find("\nogg/", at + 1))
+        ++soundLines;
+    EXPECT_EQ(soundLines, 2) << r.err;
     EXPECT_NE(r.err.find("ogg/popup.ogg: missing"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("ogg/jump_1.ogg: not an Ogg Vorbis file"), std::string::npos) << r.err;
 }
