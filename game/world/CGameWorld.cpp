@@ -6,7 +6,7 @@
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
 #include "game/map/CBlockFactory.h"
-#include "game/map/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_Floor.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
 #include "game/record/CGameRecordDataMgr.h"

@@ -1,7 +1,7 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/PLAYER_CONFIGDATA.h"
-#include "game/map/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_Floor.h"
 #include "support/GameWorldFixture.h"
 #include "support/TestSupport.h"
 
