@@ -254,6 +254,16 @@ TEST(SfxGenCommand, EverySoundOfTheGameHasItsLengthAndItsLoudness) {
             EXPECT_NEAR(loudness, -20, 0.6) << name;
             break;
         }
+        // Music and looping effects are made as loops (their tails folded onto their starts, so
+        // they join without a seam), one-shot effects as effects.
+        const std::string recipePath =
+            std::string(HOPLA_SOURCE_DIR) + "/res-src/sound/" + name.substr(0, name.size() - 4) + ".txt";
+        SoundRecipe recipe;
+        ASSERT_TRUE(sfxgen::parseSoundRecipe(testsupport::readFile(recipePath), recipePath, recipe, error))
+            << error;
+        EXPECT_EQ(recipe.kind,
+                  sound.use == GameSoundUse::EFFECT ? sfxgen::SoundKind::EFFECT : sfxgen::SoundKind::LOOP)
+            << name;
     }
 }
 
