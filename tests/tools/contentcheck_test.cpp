@@ -208,6 +208,7 @@ TEST(ContentCheck, EverySoundTheGamePlaysMustBeThere) {
     // and one moved to the other sound folder (which the game searches too).
     testsupport::TempDir dir;
     namespace fs = std::filesystem;
+    fs::create_directories(dir.file("map")); // a content root, without levels
     fs::create_directories(dir.file("ogg"));
     fs::create_directories(dir.file("mp3"));
     for (const GameSound& s : kGameSounds) {

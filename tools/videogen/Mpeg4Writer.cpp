@@ -5,7 +5,11 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
+
+#include <algorithm>
+#include <cstdio>
 
 namespace videogen {
 
@@ -28,7 +32,11 @@ Mpeg4Writer::~Mpeg4Writer() {
 }
 
 void Mpeg4Writer::close() {
-    if (_format && _format->pb && !(_format->oformat->flags & AVFMT_NOFILE)) avio_closep(&_format->pb);
+    if (_io) {
+        av_freep(&_io->buffer);
+        avio_context_free(&_io);
+    }
+    if (_format) _format->pb = nullptr;
     avformat_free_context(_format);
     _format = nullptr;
     _stream = nullptr;
@@ -62,8 +70,43 @@ void Mpeg4Writer::rgbToYuv420(const uint8_t* rgb, int width, int height, uint8_t
     }
 }
 
-bool Mpeg4Writer::open(const std::string& path, const EncoderSettings& settings, std::string& error) {
+int Mpeg4Writer::writeBytes(void* opaque, uint8_t* buf, int size) {
+    auto* w = static_cast<Mpeg4Writer*>(opaque);
+    if (size < 0) return AVERROR(EINVAL);
+    const std::size_t end = w->_at + static_cast<std::size_t>(size);
+    if (end > w->_file.size()) w->_file.resize(end);
+    std::copy(buf, buf + size, w->_file.begin() + static_cast<std::ptrdiff_t>(w->_at));
+    w->_at = end;
+    return size;
+}
+
+int64_t Mpeg4Writer::seekBytes(void* opaque, int64_t offset, int whence) {
+    auto* w = static_cast<Mpeg4Writer*>(opaque);
+    const int64_t size = static_cast<int64_t>(w->_file.size());
+    int64_t to = offset;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        to = static_cast<int64_t>(w->_at) + offset;
+        break;
+    case SEEK_END:
+        to = size + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    if (to < 0) return AVERROR(EINVAL);
+    w->_at = static_cast<std::size_t>(to);
+    return to;
+}
+
+bool Mpeg4Writer::open(const EncoderSettings& settings, std::string& error) {
     close();
+    _file.clear();
+    _at = 0;
     av_log_set_level(AV_LOG_QUIET); // our own one-line messages say what failed
     _settings = settings;
     _next = 0;
@@ -73,7 +116,7 @@ bool Mpeg4Writer::open(const std::string& path, const EncoderSettings& settings,
         error = "the FFmpeg libraries have no MPEG-4 encoder";
         return false;
     }
-    int r = avformat_alloc_output_context2(&_format, nullptr, "mp4", path.c_str());
+    int r = avformat_alloc_output_context2(&_format, nullptr, "mp4", nullptr);
     if (r < 0 || !_format) {
         error = "cannot set up an MP4 file: " + avError(r);
         return false;
@@ -123,10 +166,17 @@ bool Mpeg4Writer::open(const std::string& path, const EncoderSettings& settings,
         error = "out of memory: " + avError(r);
         return false;
     }
-    if ((r = avio_open(&_format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-        error = "cannot write " + path + ": " + avError(r);
+    constexpr int kBufferSize = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    _io = buffer ? avio_alloc_context(buffer, kBufferSize, 1, this, nullptr, &Mpeg4Writer::writeBytes,
+                                      &Mpeg4Writer::seekBytes)
+                 : nullptr;
+    if (!_io) {
+        av_free(buffer);
+        error = "out of memory";
         return false;
     }
+    _format->pb = _io;
     if ((r = avformat_write_header(_format, nullptr)) < 0) {
         error = "cannot write the MP4 header: " + avError(r);
         return false;
@@ -176,7 +226,7 @@ bool Mpeg4Writer::writeFrame(const uint8_t* rgb, std::string& error) {
     return drain(false, error);
 }
 
-bool Mpeg4Writer::finish(std::string& error) {
+bool Mpeg4Writer::finish(std::string& bytes, std::string& error) {
     if (!_headerWritten || _finished) {
         error = "the file is not open";
         return false;
@@ -192,7 +242,9 @@ bool Mpeg4Writer::finish(std::string& error) {
         error = "cannot finish the MP4 file: " + avError(r);
         return false;
     }
+    avio_flush(_io);
     close();
+    bytes.assign(_file.begin(), _file.end());
     return true;
 }
 

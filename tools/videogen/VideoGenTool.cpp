@@ -5,12 +5,11 @@
 #include "tools/videogen/Mpeg4Writer.h"
 #include "tools/videogen/Storyboard.h"
 
+#include "engine/io/NamedFile.h"
 #include "engine/ui/VideoDecoder.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace videogen {
 
@@ -74,16 +73,19 @@ int runVideoGenTool(const std::vector<std::string>& args, std::ostream& out, std
     }
     const std::string& boardPath = plain[0];
     const std::string& outPath = plain[1];
-    std::ifstream in(boardPath, std::ios::binary);
-    if (!in) {
-        err << "hopla-videogen: cannot read " << boardPath << "\n";
+    std::string text, why;
+    if (vexa::NamedFile::read(boardPath, text, &why) != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-videogen: cannot read " << boardPath << ": " << why << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    if (const vexa::NamedFile::Outcome checked = vexa::NamedFile::checkTarget(outPath, &why);
+        checked != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-videogen: cannot write " << outPath << ": " << why << "\n";
+        return vexa::NamedFile::exitStatus(checked);
+    }
     Storyboard sb;
     std::string error;
-    if (!parseStoryboard(text.str(), boardPath, sb, error)) {
+    if (!parseStoryboard(text, boardPath, sb, error)) {
         err << "hopla-videogen: " << error << "\n";
         return 1;
     }
@@ -105,14 +107,13 @@ int runVideoGenTool(const std::vector<std::string>& args, std::ostream& out, std
     settings.keyInterval = sb.keyInterval > 0 ? sb.keyInterval : 2 * sb.rate;
     auto failed = [&](const std::string& what) {
         err << "hopla-videogen: " << boardPath << ": " << what << "\n";
-        std::error_code ec;
-        std::filesystem::remove(outPath, ec);
         return 1;
     };
     int status = 0;
+    std::string bytes;
     {
         Mpeg4Writer writer;
-        if (!writer.open(outPath, settings, error)) status = failed(error);
+        if (!writer.open(settings, error)) status = failed(error);
         std::vector<uint8_t> rgb;
         FrameComposer::FrameState last;
         bool haveLast = false;
@@ -132,9 +133,16 @@ int runVideoGenTool(const std::vector<std::string>& args, std::ostream& out, std
                     status = failed(error);
             }
         }
-        if (status == 0 && !writer.finish(error)) status = failed(error);
+        if (status == 0 && !writer.finish(bytes, error)) status = failed(error);
     }
-    return status;
+    if (status != 0) return status;
+    // Written whole or not at all: a failed write leaves an earlier file as it was.
+    const vexa::NamedFile::Outcome written = vexa::NamedFile::writeText(outPath, bytes, &why);
+    if (written != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-videogen: cannot write " << outPath << ": " << why << "\n";
+        return vexa::NamedFile::exitStatus(written);
+    }
+    return 0;
 }
 
 } // namespace videogen
