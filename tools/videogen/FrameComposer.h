@@ -37,9 +37,10 @@ public:
         std::vector<OverlayState> overlays;
         bool operator==(const FrameState&) const = default;
     };
+    /** What the storyboard shows at that time (seconds from the start). */
     FrameState stateAt(double seconds) const;
 
-    /** Frame `index` (at index / rate seconds) as width × height × 3 RGB bytes, rows from the top. */
+    /** The frame of a state as width × height × 3 RGB bytes, rows from the top. */
     void render(const FrameState& state, std::vector<uint8_t>& rgb) const;
 
 private:
