@@ -48,7 +48,7 @@ TEST_F(CUIVideoTest, AtStepOneTheComicCoversTheScreenAndItsEndStartsTheTutorial)
     ASSERT_EQ(CtGuide::getInstance()->getStep(), 1);
     CUIVideo* video = makeVideo();
     ASSERT_TRUE(video);
-    VideoPlayer* player = video->getPlayer();
+    vexa::RefPtr<VideoPlayer> player(video->getPlayer()); // the dialog lets it go at the end
     ASSERT_TRUE(player);
     EXPECT_EQ(player->getParent(), video->getRootNode());
     EXPECT_EQ(player->getLocalZOrder(), 1000);
@@ -57,7 +57,7 @@ TEST_F(CUIVideoTest, AtStepOneTheComicCoversTheScreenAndItsEndStartsTheTutorial)
     CUISystem::getInstance()->showDialog(video);
     EXPECT_TRUE(player->isPlaying());
     // A 4:3 picture on a 648 x 1080 screen: as wide as the screen, centred.
-    const vexa::Rect r = onScreen(player);
+    const vexa::Rect r = onScreen(player.get());
     EXPECT_NEAR(r.origin.x, 0, 0.01f);
     EXPECT_NEAR(r.size.width, 648, 0.01f);
     EXPECT_NEAR(r.origin.y + r.size.height / 2, 540, 0.01f);
@@ -75,12 +75,12 @@ TEST_F(CUIVideoTest, AtStepOneTheComicCoversTheScreenAndItsEndStartsTheTutorial)
 TEST_F(CUIVideoTest, ATapSkipsTheComicAndAPauseEndsIt) {
     CUIVideo* video = static_cast<CUIVideo*>(CUISystem::getInstance()->showDialog(DT_VIDEO));
     ASSERT_TRUE(video);
-    VideoPlayer* player = video->getPlayer();
+    vexa::RefPtr<VideoPlayer> player(video->getPlayer());
     ASSERT_TRUE(player);
     step(3);
     // The comic itself (432 x 720, the design area's aspect) covers the whole screen.
     EXPECT_EQ(player->getVideoSize(), vexa::Size(432, 720));
-    const vexa::Rect r = onScreen(player);
+    const vexa::Rect r = onScreen(player.get());
     EXPECT_NEAR(r.origin.x, 0, 0.01f);
     EXPECT_NEAR(r.origin.y, 0, 0.01f);
     EXPECT_NEAR(r.size.width, 648, 0.01f);
