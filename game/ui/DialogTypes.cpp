@@ -5,7 +5,8 @@
 #include "game/ui/dialogs/CUIGameMain.h"
 #include "game/ui/dialogs/CUILackRes.h"
 #include "game/ui/dialogs/CUILogo.h"
-#include "game/ui/dialogs/CUIMain.h"
+#include "game/ui/dialogs/menu/CUIMain.h"
+#include "game/ui/dialogs/menu/CUIStart.h"
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/CUIVideo.h"
 
@@ -21,7 +22,7 @@ CBaseUIDialog* make() {
 using S = DialogStage;
 
 constexpr DialogTypeRow kRows[] = {
-    {DT_START, "CUIStart", "test_startUi.csb", S::MENU, nullptr},
+    {DT_START, "CUIStart", "test_startUi.csb", S::MENU, make<CUIStart>},
     {DT_GAME_MAIN, "CUIGameMain", "uiGameMain.csb", S::GAME, make<CUIGameMain>},
     {DT_LOST, "CUILostDialog", "uiLostDialog.csb", S::GAME, nullptr},
     {DT_WIN, "CUIWinDialog", "uiWinDialog.csb", S::GAME, nullptr},
