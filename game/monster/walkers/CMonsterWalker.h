@@ -47,6 +47,8 @@ public:
     std::size_t getPedalsUnderfootCount() const { return _underfoot.size(); }
     std::size_t getLeftEdgeCount() const { return _leftEdges.size(); }
     std::size_t getRightEdgeCount() const { return _rightEdges.size(); }
+    /** True when the way ahead (dir < 0 left, > 0 right) ends at the edge of a pedal it stands on. */
+    bool isAtEdgeAhead(float dir) const;
     /** The node whose x scale says where it faces (positive: left). */
     virtual vexa::Node* getFacingNode() const = 0;
     /** True when it faces left. */
@@ -69,8 +71,6 @@ protected:
     /** One patrol step (not while frozen, busy or disarmed; with needsPedal only while it stands
      *  on a pedal): at an edge ahead it turns, while turning it stands, else it walks. */
     void patrolTick(float dt, bool needsPedal);
-    /** True when the way ahead (dir < 0 left, > 0 right) ends at the edge of a pedal it stands on. */
-    bool isAtEdgeAhead(float dir) const;
     /** Starts the turn: the turn animation once and the "relaxEnd" listener. */
     void startTurn();
 

@@ -170,7 +170,7 @@ TEST_F(WalkerTest, AFreezeHoldsItsWalkAndItsAnimationButNotItsSting) {
     playerAt(Vec2(node->getPositionX() - 100.0f, 240));
     movePlayer(Vec2(4, 0));
     ASSERT_TRUE(stepUntil([&] { return heard("playerHurt") > 0; }, 40));
-    playerAt(Vec2(324, 40));
+    park();
     // After the freeze the skeleton runs at 1, whatever the object's time speed.
     freeze(false);
     EXPECT_FALSE(walker->isFrozen());

@@ -34,7 +34,9 @@ public:
     explicit Recorder(std::vector<std::string>* names) : names(names) {}
     PLAYER_STATE getStateType() const override { return PS_JUMP; }
     bool onPlayerEvent(const std::string& name, USER_EVENTDATA) override {
-        if (names) names->push_back(name);
+        // The world's own "start" (a second after it starts) and the fall-out rule's "dead" (the
+        // player is parked below the view) are no monster's.
+        if (names && name != "start" && name != "dead") names->push_back(name);
         return true;
     }
     std::vector<std::string>* names; // not owned
@@ -68,8 +70,8 @@ protected:
         world.reset();
         GameWorldFixture::TearDown();
     }
-    /** A fresh started world with layers (story or endless), in the scene; the player stands
-     *  out of the way at the bottom, in a recording state. */
+    /** A fresh started world with layers (story or endless), in the scene; the player is
+     *  parked far below, out of every monster's reach and sensor, in a recording state. */
     void useWorld(bool endless, int layers = 1) {
         if (world) {
             world->end();
@@ -87,8 +89,9 @@ protected:
         ASSERT_NE(sys, nullptr);
         sys->installStateForTest(std::make_unique<Recorder>(&names));
         ASSERT_NE(sys->changeState(PS_JUMP, "test", USER_EVENTDATA()), nullptr);
-        playerAt(Vec2(324, 40));
+        park();
     }
+    void park() { playerAt(Vec2(324, -800)); }
 
     /** A shipped block layout ("mapSection/block/pedal_plain.csb") placed at pos. */
     static vexa::Node* shipped(const std::string& layout, const Vec2& pos) {
@@ -160,12 +163,14 @@ protected:
         playerNode()->stopAllActions();
         playerNode()->runAction(StepMove::create(perFrame));
     }
-    /** The all-purpose item's circle on the player's body (what the item puts there). */
+    /** The all-purpose item's circle on the player's body (what the item puts there), except
+     *  that it does not push: the real one shoves a monster out of its reach, which would part
+     *  them before the player's own body arrives. */
     vexa::PhysicsShape* addCircle(float radius = 200.0f) {
         vexa::PhysicsShapeCircle* c = vexa::PhysicsShapeCircle::create(radius);
         c->setTag(CMonster::kAllPurposeCircleTag);
         c->setCategoryBitmask(PHY_CATEGORY_ALL_PURPOSE);
-        c->setCollisionBitmask(PHY_CATEGORY_MONSTER);
+        c->setCollisionBitmask(0);
         c->setContactTestBitmask(PHY_CATEGORY_PLAYER | PHY_CATEGORY_MONSTER);
         return player->getPhyBody()->addShape(c);
     }
