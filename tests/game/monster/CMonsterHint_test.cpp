@@ -82,6 +82,17 @@ TEST_F(HintTest, ShowsOnceTheMonsterIsInViewThenNeverAgain) {
     EXPECT_EQ(touchArea->getContentSize(), vexa::Size(105, 80));
 }
 
+TEST_F(HintTest, TwoMonstersOfAKindInViewTogetherShowItOnce) {
+    presentInto();
+    vexa::Node* a = monsterNode("monsterMove", Vec2(200, 319), "p-NEEDHINT:1");
+    vexa::Node* b = monsterNode("monsterMove", Vec2(450, 319), "p-NEEDHINT:1");
+    CMapSection* s = place({pedalAt(Vec2(200, 300)), a, pedalAt(Vec2(450, 300)), b});
+    EXPECT_TRUE(monsterOf<CMonster>(s, a)->isHintPending());
+    EXPECT_TRUE(monsterOf<CMonster>(s, b)->isHintPending());
+    step(3);
+    EXPECT_EQ(steps, std::vector<int>{12});
+}
+
 TEST_F(HintTest, WithoutTheParameterOrTheGuideNothingIsShownOrSpent) {
     // No "NEEDHINT": nothing, even with the guide there.
     presentInto();
