@@ -82,7 +82,8 @@ bool CMonster::isAllPurposeCircle(const vexa::PhysicsShape* shape) {
 
 bool CMonster::sendMonsterEvent(CGameWorldObject* player, int code, bool withData) {
     if (!player) return false;
-    USER_EVENTDATA e = withData ? USER_EVENTDATA(UEC_MONSTER, code, vexa::Value(1.0f)) : USER_EVENTDATA(UEC_MONSTER, code);
+    USER_EVENTDATA e =
+        withData ? USER_EVENTDATA(UEC_MONSTER, code, vexa::Value(1.0f)) : USER_EVENTDATA(UEC_MONSTER, code);
     e.setSender(this);
     return player->onUserEvent(e);
 }
@@ -141,7 +142,8 @@ void CMonster::enterMapLayer() {
 bool CMonster::applyTimeFreeze(const USER_EVENTDATA& e) {
     if (e.getEventClass() != UEC_GAME || e.getEventCodeInt() != UEV_GAME_TIME_FREEZE) return false;
     const vexa::Value& data = e.getEventData();
-    const bool open = data.getType() == vexa::Value::Type::MAP && vexa::valueForKey(data.asValueMap(), "open").asBool();
+    const bool open =
+        data.getType() == vexa::Value::Type::MAP && vexa::valueForKey(data.asValueMap(), "open").asBool();
     _frozen = open;
     // The skeleton runs at 1 after a freeze, not at the object's time speed.
     if (_skeleton) _skeleton->setTimeScale(open ? 0.0f : 1.0f);

@@ -90,7 +90,9 @@ protected:
     /** Reads contact; false when it does not involve the monster's body. */
     bool readContact(vexa::PhysicsContact& contact, MonsterContact* out) const;
     /** The other object is the player. */
-    static bool isPlayer(const CGameWorldObject* other) { return other && other->getObjectType() == OT_PLAYER; }
+    static bool isPlayer(const CGameWorldObject* other) {
+        return other && other->getObjectType() == OT_PLAYER;
+    }
     /** The other shape is the all-purpose item's circle. */
     static bool isAllPurposeCircle(const vexa::PhysicsShape* shape);
     /** Hands the player (any object) a monster event of class UEC_MONSTER with this monster

@@ -61,10 +61,9 @@ bool CMonsterBomb::init(vexa::Node* node) {
     listenToGameEvents();
     _skeleton->setAnimation(0, "relax_1", true);
     _phase = PHASE_IDLE;
-    _skeleton->addEventListener("dead", whileInWorld(this, [](CMonsterBomb* self, vexa::SkeletonTrackEntry*,
-                                                              const vexa::SkeletonEvent&) {
-                                    self->leaveAfterDeath(true);
-                                }));
+    _skeleton->addEventListener(
+        "dead", whileInWorld(this, [](CMonsterBomb* self, vexa::SkeletonTrackEntry*,
+                                      const vexa::SkeletonEvent&) { self->leaveAfterDeath(true); }));
     return true;
 }
 
@@ -151,8 +150,8 @@ void CMonsterBomb::explode() {
         playExplosion();
         return;
     }
-    arms->addArmatureFileInfoAsync(kEffectFile,
-                                   whileInWorld(this, [](CMonsterBomb* self, float) { self->playExplosion(); }));
+    arms->addArmatureFileInfoAsync(
+        kEffectFile, whileInWorld(this, [](CMonsterBomb* self, float) { self->playExplosion(); }));
 }
 
 void CMonsterBomb::playExplosion() {

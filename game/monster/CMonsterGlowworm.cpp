@@ -65,7 +65,8 @@ bool CMonsterGlowworm::init(vexa::Node* node) {
         _moveTime = static_cast<float>(seconds);
     initMovePath();
     _lastX = 0.0f;
-    node->schedule(whileInWorld(this, [](CMonsterGlowworm* self, float) { self->updateFacing(); }), kFacingKey);
+    node->schedule(whileInWorld(this, [](CMonsterGlowworm* self, float) { self->updateFacing(); }),
+                   kFacingKey);
     return true;
 }
 

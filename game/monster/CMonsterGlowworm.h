@@ -61,7 +61,7 @@ private:
     /** Per frame: turns the glow-worm toward where it floats. */
     void updateFacing();
 
-    std::vector<vexa::Vec2> _path; // render node space; empty: no path
+    std::vector<vexa::Vec2> _path;      // render node space; empty: no path
     float _moveTime = kDefaultMoveTime; // seconds each way
     float _lastX = 0.0f;                // skeleton x at the last facing change
     bool _collected = false;

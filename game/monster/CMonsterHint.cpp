@@ -72,6 +72,7 @@ bool CMonsterHint::show(CMonster* monster, const MonsterHintRow& row) {
         world->resume();
         return false;
     }
-    if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->setBoolForKey(row.recordKey, false);
+    if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance())
+        record->setBoolForKey(row.recordKey, false);
     return true;
 }

@@ -27,7 +27,8 @@ public:
     /** Shows the guide of type guideStep with touchArea as its one touchable widget and calls
      *  done (once) when the player has closed it; false when no guide could be shown (done is
      *  then never called). */
-    using Presenter = std::function<bool(int guideStep, vexa::ui::Widget* touchArea, std::function<void()> done)>;
+    using Presenter =
+        std::function<bool(int guideStep, vexa::ui::Widget* touchArea, std::function<void()> done)>;
 
     /** Installs the guide overlay's presenter (an empty one removes it). */
     static void setPresenter(Presenter presenter);

@@ -112,9 +112,11 @@ std::string findMissingMonsterPart(const MonsterKind& kind, const vexa::Node* no
 
 std::string findMissingSkeletonPart(const MonsterKind& kind, const vexa::SkeletonData& data) {
     const int slot = data.findSlotIndex(kMonsterBodySlot);
-    const vexa::SkeletonAttachment* box = slot < 0 ? nullptr : data.getDefaultSkin().getAttachment(slot, kMonsterBodySlot);
+    const vexa::SkeletonAttachment* box =
+        slot < 0 ? nullptr : data.getDefaultSkin().getAttachment(slot, kMonsterBodySlot);
     if (!box || !box->isBoundingBox() || box->getVertices().size() < 3)
-        return std::string("a bounding box '") + kMonsterBodySlot + "' in the slot '" + kMonsterBodySlot + "'";
+        return std::string("a bounding box '") + kMonsterBodySlot + "' in the slot '" + kMonsterBodySlot +
+               "'";
     for (const char* name : kind.animations)
         if (name && !data.findAnimation(name)) return std::string("an animation '") + name + "'";
     for (const MonsterAnimationEvent& e : kind.events) {

@@ -134,21 +134,25 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "rightEdge", "size": [10, 40], "anchor": [0.5, 0.5], "pos": [95, 20]}]})";
     auto monster = [](const char* name, const char* keyword, const char* pos, const std::string& more = "") {
         return std::string(R"({"kind": "Node", "name": ")") + name + R"(", "pos": [)" + pos +
-               R"(], "children": [{"kind": "Node", "name": "root", "custom": ")" + keyword + "\"}" + more + "]}";
+               R"(], "children": [{"kind": "Node", "name": "root", "custom": ")" + keyword + "\"}" + more +
+               "]}";
     };
     auto waypoint = [](const char* name, const char* pos) {
         return std::string(R"(, {"kind": "Node", "name": ")") + name + R"(", "pos": [)" + pos + "]}";
     };
-    write(dir, "mapSection/monsters.csb",
-          layout(pedal + ", " + monster("good", "monsterMove", "120, 230") + ", " +
-                 monster("lost", "monsterMove", "400, 600") + ", " +
-                 monster("high", "monsterMechanicalFly", "100, 400") + ", " +
-                 monster("blind", "monsterMechanicalCabrite", "100, 220") + ", " +
-                 monster("gappy", "monsterGlowworm", "300, 700", waypoint("movePos_1", "10, 0") + waypoint("movePos_3", "0, 10")) +
-                 ", " + monster("far", "monsterGlowworm", "300, 800", waypoint("movePos_1", "400, 0")) + ", " +
-                 monster("boss", "monsterBoss", "300, 900") + ", " +
-                 R"({"kind": "Node", "name": "crowd", "children": [{"kind": "Node", "name": "root", "custom": "blockContainer"}, )" +
-                 monster("inside", "monsterBomb", "0, 0") + "]}"));
+    write(
+        dir, "mapSection/monsters.csb",
+        layout(
+            pedal + ", " + monster("good", "monsterMove", "120, 230") + ", " +
+            monster("lost", "monsterMove", "400, 600") + ", " +
+            monster("high", "monsterMechanicalFly", "100, 400") + ", " +
+            monster("blind", "monsterMechanicalCabrite", "100, 220") + ", " +
+            monster("gappy", "monsterGlowworm", "300, 700",
+                    waypoint("movePos_1", "10, 0") + waypoint("movePos_3", "0, 10")) +
+            ", " + monster("far", "monsterGlowworm", "300, 800", waypoint("movePos_1", "400, 0")) + ", " +
+            monster("boss", "monsterBoss", "300, 900") + ", " +
+            R"({"kind": "Node", "name": "crowd", "children": [{"kind": "Node", "name": "root", "custom": "blockContainer"}, )" +
+            monster("inside", "monsterBomb", "0, 0") + "]}"));
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
     write(dir, "mapSection/damaged.csb", "{not json");
@@ -177,10 +181,13 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
-        "mapSection/monsters.csb: 'lost': a 'monsterMove' needs a plain pedal under its feet (at most 120 px below) to patrol",
+        "mapSection/monsters.csb: 'lost': a 'monsterMove' needs a plain pedal under its feet (at most 120 px "
+        "below) to patrol",
         "mapSection/monsters.csb: 'high': a 'monsterMechanicalFly' needs a plain pedal under its feet",
-        "mapSection/monsters.csb: 'blind': a 'monsterMechanicalCabrite' monster needs a child 'pnl_perception'",
-        "mapSection/monsters.csb: 'gappy': its waypoints must be numbered movePos_1 to movePos_2 without gaps or repeats",
+        "mapSection/monsters.csb: 'blind': a 'monsterMechanicalCabrite' monster needs a child "
+        "'pnl_perception'",
+        "mapSection/monsters.csb: 'gappy': its waypoints must be numbered movePos_1 to movePos_2 without "
+        "gaps or repeats",
         "mapSection/monsters.csb: 'far': its waypoint 'movePos_1' lies outside the section's width",
         "mapSection/monsters.csb: 'boss': a 'monsterBoss' is never made from a layout",
         "mapSection/monsters.csb: 'crowd' > 'inside': a monster inside a block group is never made",

@@ -279,48 +279,51 @@ bool ContentChecker::checkSection(const std::string& path) {
     CBlockFactory* factory = CBlockFactory::getInstance();
     // Every block node, also those inside groups. A group that was built made its inside blocks
     // itself; those are looked up there rather than made a second time on the same nodes.
-    std::function<void(vexa::Node*, const std::string&, CBlockGroup*)> walk =
-        [&](vexa::Node* parent, const std::string& where, CBlockGroup* group) {
-            const std::vector<vexa::Node*> children = parent->getChildren();
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                vexa::Node* node = children[i];
-                vexa::Node* root = node->getChildByName("root");
-                const std::string keyword = root ? getCustomProperty(root) : "";
-                if (keyword.empty()) continue; // scenery
-                const std::string at = where + describe(node, i);
-                const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
-                if (!kind && findMonsterKindOfKeyword(keyword)) {
-                    if (group)
-                        problem(path, at + ": a monster inside a block group is never made (place it in the section)");
-                    else
-                        checkMonster(path, at, *findMonsterKindOfKeyword(keyword), node, section->getRenderNode());
-                    continue;
-                }
-                if (!kind) {
-                    problem(path, at + ": unknown block or monster keyword '" + keyword + "'");
-                    continue;
-                }
-                const std::string missing = findMissingBlockPart(*kind, node);
-                if (!missing.empty()) {
-                    problem(path, at + ": a '" + keyword + "' block needs " + missing);
-                    continue;
-                }
-                if (!kind->make) continue; // the kind's class is not built yet
-                const MapBlockType type = kind->type;
-                CBaseMapBlock* block = nullptr;
-                if (group) {
-                    for (CBaseMapBlock* b : group->getInsideBlocks())
-                        if (b->getRenderNode() == node) block = b;
-                } else {
-                    block = factory->createBlock(node);
-                }
-                if (!block) {
-                    problem(path, at + ": the '" + keyword + "' block cannot be built");
-                    continue;
-                }
-                if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
+    std::function<void(vexa::Node*, const std::string&, CBlockGroup*)> walk = [&](vexa::Node* parent,
+                                                                                  const std::string& where,
+                                                                                  CBlockGroup* group) {
+        const std::vector<vexa::Node*> children = parent->getChildren();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            vexa::Node* node = children[i];
+            vexa::Node* root = node->getChildByName("root");
+            const std::string keyword = root ? getCustomProperty(root) : "";
+            if (keyword.empty()) continue; // scenery
+            const std::string at = where + describe(node, i);
+            const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
+            if (!kind && findMonsterKindOfKeyword(keyword)) {
+                if (group)
+                    problem(path,
+                            at + ": a monster inside a block group is never made (place it in the section)");
+                else
+                    checkMonster(path, at, *findMonsterKindOfKeyword(keyword), node,
+                                 section->getRenderNode());
+                continue;
             }
-        };
+            if (!kind) {
+                problem(path, at + ": unknown block or monster keyword '" + keyword + "'");
+                continue;
+            }
+            const std::string missing = findMissingBlockPart(*kind, node);
+            if (!missing.empty()) {
+                problem(path, at + ": a '" + keyword + "' block needs " + missing);
+                continue;
+            }
+            if (!kind->make) continue; // the kind's class is not built yet
+            const MapBlockType type = kind->type;
+            CBaseMapBlock* block = nullptr;
+            if (group) {
+                for (CBaseMapBlock* b : group->getInsideBlocks())
+                    if (b->getRenderNode() == node) block = b;
+            } else {
+                block = factory->createBlock(node);
+            }
+            if (!block) {
+                problem(path, at + ": the '" + keyword + "' block cannot be built");
+                continue;
+            }
+            if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
+        }
+    };
     walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
 }
@@ -373,7 +376,8 @@ void ContentChecker::checkMonster(const std::string& path, const std::string& at
             numbers.push_back(n);
             const vexa::Vec2 p = inSpaceOf(sectionNode, node, child->getPosition());
             if (p.x < 0.0f || p.x > width)
-                problem(path, at + ": its waypoint '" + child->getName() + "' lies outside the section's width");
+                problem(path,
+                        at + ": its waypoint '" + child->getName() + "' lies outside the section's width");
         }
         std::sort(numbers.begin(), numbers.end());
         for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -383,7 +387,8 @@ void ContentChecker::checkMonster(const std::string& path, const std::string& at
             break;
         }
     }
-    if (feet.x < 0.0f || feet.x > width) problem(path, at + ": the monster stands outside the section's width");
+    if (feet.x < 0.0f || feet.x > width)
+        problem(path, at + ": the monster stands outside the section's width");
     vexa::RefPtr<CMonster> made(CMonsterMgr::getInstance()->createMonster(node));
     if (!made) problem(path, at + ": the '" + keyword + "' monster cannot be built");
 }

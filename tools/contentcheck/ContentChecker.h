@@ -5,10 +5,11 @@
 // result conditions in forms the game understands, and build into a world; a section layout
 // must load, have a size, use only known block and monster keywords, give every block the nodes
 // its class looks up, and give every monster what its kind needs (its children and skeleton, a
-// plain pedal under a walker's feet, a glow-worm's waypoints numbered 1 to N over the section); the level table must list the chapters in a form the menus and the record
-// read, and the ranking file must offer enough rival portraits. Each problem is one line
-// "PATH: what"; levels the table names that are not built yet are notes, not problems. Needs
-// a director with a view (the world reads the window size); creates no physics space.
+// plain pedal under a walker's feet, a glow-worm's waypoints numbered 1 to N over the section); the level
+// table must list the chapters in a form the menus and the record read, and the ranking file must offer
+// enough rival portraits. Each problem is one line "PATH: what"; levels the table names that are not built
+// yet are notes, not problems. Needs a director with a view (the world reads the window size); creates no
+// physics space.
 
 #include "engine/base/Value.h"
 
@@ -62,8 +63,8 @@ private:
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
     /** One monster node of a section (at names it in messages). */
-    void checkMonster(const std::string& path, const std::string& at, const MonsterKind& kind, vexa::Node* node,
-                      vexa::Node* sectionNode);
+    void checkMonster(const std::string& path, const std::string& at, const MonsterKind& kind,
+                      vexa::Node* node, vexa::Node* sectionNode);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;

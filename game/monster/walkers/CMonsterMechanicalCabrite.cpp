@@ -156,7 +156,8 @@ bool CMonsterMechanicalCabrite::onPhyContactBegin(vexa::PhysicsContact& contact)
     if (c.mine->getTag() == kSensorTag) {
         if (!isPlayer(c.other)) return true;
         if (_sensorCount == 0) {
-            _chaseState = getPlayerGameWorldPos().y - getCurGameWorldPos().y > 1.0f ? CHASE_JUMP : CHASE_APPROACH;
+            _chaseState =
+                getPlayerGameWorldPos().y - getCurGameWorldPos().y > 1.0f ? CHASE_JUMP : CHASE_APPROACH;
             _turning = false;
         }
         ++_sensorCount;

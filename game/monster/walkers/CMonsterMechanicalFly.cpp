@@ -79,15 +79,17 @@ void CMonsterMechanicalFly::die() {
     _deadListener = _skeleton->addEventListener(
         "dead", whileInWorld(this, [](CMonsterMechanicalFly* self, vexa::SkeletonTrackEntry*,
                                       const vexa::SkeletonEvent&) {
-            if (self->_skeleton && self->_deadListener) self->_skeleton->removeEventListener(self->_deadListener);
+            if (self->_skeleton && self->_deadListener)
+                self->_skeleton->removeEventListener(self->_deadListener);
             self->_deadListener = 0;
             // Heard inside the skeleton's update: the body goes on the next frame.
             if (vexa::Director* d = vexa::Director::getInstance())
-                d->getScheduler()->performFunctionInMainThread(whileInWorld(self, [](CMonsterMechanicalFly* me) {
-                    if (me->_skeleton) me->_skeleton->clearTrack(0);
-                    if (me->_renderNode) me->_renderNode->setVisible(false);
-                    me->setPhyEnable(false);
-                }));
+                d->getScheduler()->performFunctionInMainThread(
+                    whileInWorld(self, [](CMonsterMechanicalFly* me) {
+                        if (me->_skeleton) me->_skeleton->clearTrack(0);
+                        if (me->_renderNode) me->_renderNode->setVisible(false);
+                        me->setPhyEnable(false);
+                    }));
         }));
 }
 

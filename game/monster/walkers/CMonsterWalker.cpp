@@ -25,7 +25,8 @@ bool CMonsterWalker::initWalker(vexa::Node* node) {
     return true;
 }
 
-bool CMonsterWalker::initWalkerBody(vexa::PhysicsShape* shape, unsigned int collision, unsigned int contactTest) {
+bool CMonsterWalker::initWalkerBody(vexa::PhysicsShape* shape, unsigned int collision,
+                                    unsigned int contactTest) {
     vexa::PhysicsBody* body = shape ? vexa::PhysicsBody::create() : nullptr;
     if (!body) return false;
     shape->setCategoryBitmask(PHY_CATEGORY_MONSTER);
@@ -66,8 +67,9 @@ void CMonsterWalker::removeFirst(PedalList& list, const CGameWorldObject* pedal)
 }
 
 bool CMonsterWalker::contains(const PedalList& list, const CBlock_pedal* pedal) {
-    return pedal && std::any_of(list.begin(), list.end(),
-                                [pedal](const CWorldObjectHandle<CBlock_pedal>& h) { return h.refersTo(pedal); });
+    return pedal && std::any_of(list.begin(), list.end(), [pedal](const CWorldObjectHandle<CBlock_pedal>& h) {
+               return h.refersTo(pedal);
+           });
 }
 
 void CMonsterWalker::onPedalEvent(int code, CGameWorldObject* sender) {
@@ -127,9 +129,9 @@ void CMonsterWalker::onLeftLastPedal() {
 bool CMonsterWalker::isAtEdgeAhead(float dir) const {
     const PedalList& edges = dir < 0.0f ? _leftEdges : _rightEdges;
     if (dir == 0.0f) return false;
-    return std::any_of(_underfoot.begin(), _underfoot.end(), [&edges](const CWorldObjectHandle<CBlock_pedal>& h) {
-        return contains(edges, h.getAlive());
-    });
+    return std::any_of(
+        _underfoot.begin(), _underfoot.end(),
+        [&edges](const CWorldObjectHandle<CBlock_pedal>& h) { return contains(edges, h.getAlive()); });
 }
 
 void CMonsterWalker::patrolTick(float dt, bool needsPedal) {

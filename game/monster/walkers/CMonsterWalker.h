@@ -94,14 +94,14 @@ protected:
     /** Back to the patrol's start: speed 0, turn and lists cleared (part of each kind's reset). */
     void resetPatrol();
 
-    vexa::Vec2 _speed;       // x: -1 left, +1 right, 0 standing on nothing; y always 0
-    PedalList _underfoot;    // plain pedals it stands on, in landing order (weak)
-    PedalList _leftEdges;    // pedals whose left edge it touches (weak)
-    PedalList _rightEdges;   // pedals whose right edge it touches (weak)
-    bool _turning = false;   // the turn animation plays
-    bool _turnAtLeft = false; // the turn began at a left edge
-    bool _busy = false;      // the kind holds the patrol (the walker's hit, the fly's death)
-    int _disarmed = 0;       // 0 armed; 1 or -1 by its facing when disarmed
+    vexa::Vec2 _speed;                // x: -1 left, +1 right, 0 standing on nothing; y always 0
+    PedalList _underfoot;             // plain pedals it stands on, in landing order (weak)
+    PedalList _leftEdges;             // pedals whose left edge it touches (weak)
+    PedalList _rightEdges;            // pedals whose right edge it touches (weak)
+    bool _turning = false;            // the turn animation plays
+    bool _turnAtLeft = false;         // the turn began at a left edge
+    bool _busy = false;               // the kind holds the patrol (the walker's hit, the fly's death)
+    int _disarmed = 0;                // 0 armed; 1 or -1 by its facing when disarmed
     std::string _rememberedAnimation; // interrupted by a hit; "" when none
     bool _rememberedLoop = false;
     int _relaxListener = 0; // id of the "relaxEnd" listener on the skeleton; 0 when none

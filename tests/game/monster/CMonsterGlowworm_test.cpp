@@ -36,7 +36,8 @@ protected:
 
 TEST_F(GlowwormTest, LoopsThroughItsWaypointsAndBackEachWayInItsMoveTime) {
     // Four legs each way (start, 1, 2, 3, start), half a second each.
-    worm = wormAt(Vec2(300, 400), {{"movePos_1", Vec2(100, 0)}, {"movePos_2", Vec2(100, 100)}, {"movePos_3", Vec2(0, 100)}},
+    worm = wormAt(Vec2(300, 400),
+                  {{"movePos_1", Vec2(100, 0)}, {"movePos_2", Vec2(100, 100)}, {"movePos_3", Vec2(0, 100)}},
                   "p-moveTime:2");
     ASSERT_NE(worm, nullptr);
     EXPECT_EQ(worm->getMoveTime(), 2.0f);
@@ -58,8 +59,11 @@ TEST_F(GlowwormTest, LoopsThroughItsWaypointsAndBackEachWayInItsMoveTime) {
 }
 
 TEST_F(GlowwormTest, WaypointsWithGapsInTheirNumbersRunInTheirOrder) {
-    worm = wormAt(Vec2(300, 400), {{"movePos_10", Vec2(0, 50)}, {"movePos_3", Vec2(50, 50)}, {"movePos_1", Vec2(50, 0)},
-                                   {"movePosX", Vec2(9, 9)}, {"movePos_", Vec2(9, 9)}});
+    worm = wormAt(Vec2(300, 400), {{"movePos_10", Vec2(0, 50)},
+                                   {"movePos_3", Vec2(50, 50)},
+                                   {"movePos_1", Vec2(50, 0)},
+                                   {"movePosX", Vec2(9, 9)},
+                                   {"movePos_", Vec2(9, 9)}});
     ASSERT_NE(worm, nullptr);
     const std::vector<Vec2> want = {Vec2(), Vec2(50, 0), Vec2(50, 50), Vec2(0, 50), Vec2()};
     EXPECT_EQ(worm->getPath(), want);

@@ -32,7 +32,9 @@ protected:
             return true;
         });
     }
-    static bool stillToShow(const char* key) { return CGameRecordDataMgr::getInstance()->getBoolForKey(key, true); }
+    static bool stillToShow(const char* key) {
+        return CGameRecordDataMgr::getInstance()->getBoolForKey(key, true);
+    }
 
     std::vector<int> steps;
     vexa::ui::Widget* touchArea = nullptr;

@@ -77,7 +77,8 @@ TEST_F(CabriteTest, LeapsAtAHigherPlayerOncePerLanding) {
     const float ground = node->getPositionY();
     // Higher than the cabrite, off to the side.
     playerAt(Vec2(470, 330));
-    ASSERT_TRUE(stepUntil([&] { return cabrite->getJumpPhase() == CMonsterMechanicalCabrite::JUMP_RISING; }, 4));
+    ASSERT_TRUE(
+        stepUntil([&] { return cabrite->getJumpPhase() == CMonsterMechanicalCabrite::JUMP_RISING; }, 4));
     const float x = node->getPositionX();
     EXPECT_EQ(cabrite->getChaseState(), CMonsterMechanicalCabrite::CHASE_JUMP);
     EXPECT_EQ(cabrite->getSkeleton()->getCurrent(0)->getAnimationName(), "jump");
@@ -93,7 +94,8 @@ TEST_F(CabriteTest, LeapsAtAHigherPlayerOncePerLanding) {
     EXPECT_TRUE(cabrite->getPhyBody()->isGravityEnabled());
     EXPECT_EQ(cabrite->getSkeleton()->getCurrent(0)->getAnimationName(), "down");
     // It comes down on its pedal and leaps again.
-    ASSERT_TRUE(stepUntil([&] { return cabrite->getJumpPhase() == CMonsterMechanicalCabrite::JUMP_RISING; }, 60));
+    ASSERT_TRUE(
+        stepUntil([&] { return cabrite->getJumpPhase() == CMonsterMechanicalCabrite::JUMP_RISING; }, 60));
     EXPECT_NEAR(node->getPositionX(), x, 0.01f); // straight up and down
     EXPECT_EQ(heard("playerHurt"), 0);
 }

@@ -38,8 +38,12 @@ TEST_F(MonsterMgrTest, EveryKeywordNamesItsKindAndOnlyExactTextIsAMonster) {
         const char* text;
         MONSTER_TYPE type;
     } cases[] = {
-        {"monsterMove", MT_MOVE_ON_PEDAL}, {"MonsterMove", MT_NONE}, {"monstermove", MT_NONE},
-        {"monsterMove ", MT_NONE},         {"", MT_NONE},            {"pedal", MT_NONE},
+        {"monsterMove", MT_MOVE_ON_PEDAL},
+        {"MonsterMove", MT_NONE},
+        {"monstermove", MT_NONE},
+        {"monsterMove ", MT_NONE},
+        {"", MT_NONE},
+        {"pedal", MT_NONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,8 +73,9 @@ TEST_F(MonsterMgrTest, LayoutNodesMakeTheirKindsAndBossesComeOnlyFromDescription
 
     // Bosses: a description without "bossType", with one of no boss, or of a boss class not
     // built yet makes none.
-    for (const ValueMap& desc : {ValueMap{}, ValueMap{{"bossType", Value(4)}}, ValueMap{{"bossType", Value("1")}},
-                                 ValueMap{{"bossType", Value(1)}}, ValueMap{{"bossType", Value(3)}}})
+    for (const ValueMap& desc :
+         {ValueMap{}, ValueMap{{"bossType", Value(4)}}, ValueMap{{"bossType", Value("1")}},
+          ValueMap{{"bossType", Value(1)}}, ValueMap{{"bossType", Value(3)}}})
         EXPECT_EQ(mgr->createBoss(desc), nullptr);
 }
 
@@ -143,4 +148,27 @@ TEST_F(MonsterMgrTest, ALevelWhoseBossMakesNoneLoadsWithoutABoss) {
     EXPECT_TRUE(w->hasBoss());
     EXPECT_TRUE(w->getMapLayer(1)->getLayerObjects().empty());
     w->end();
+}
+
+TEST_F(MonsterMgrTest, TheGlowwormLevelHoldsEveryKindAndIsWonByItsGlowworms) {
+    world->end();
+    world.reset(CGameWorldMgr::getInstance()->newGameWorld("map/level_1-4.gmap"));
+    ASSERT_TRUE(world);
+    scene->addChild(world->getRootNode());
+    world->start();
+    std::map<MONSTER_TYPE, int> kinds;
+    for (CMapSection* s : world->getMapLayer(1)->getSections())
+        for (CMonster* m : s->getMonsters())
+            ++kinds[m->getMonsterType()];
+    for (MONSTER_TYPE t : {MT_MOVE_ON_PEDAL, MT_BOMB, MT_GLOWWORM, MT_MECHANICAL_FLY, MT_MECHANICAL_CABRITE})
+        EXPECT_GT(kinds[t], 0) << t;
+    EXPECT_GE(kinds[MT_GLOWWORM], 8); // room to miss a few of the six it asks for
+    step(2);
+    ASSERT_EQ(world->getGameState(), EGS_PLAYING);
+    world->getPlayer()->changeGlowwormNum(5);
+    step(2);
+    EXPECT_EQ(world->getGameState(), EGS_PLAYING);
+    world->getPlayer()->changeGlowwormNum(1);
+    step(2);
+    EXPECT_EQ(world->getGameState(), EGS_WON);
 }

@@ -79,20 +79,20 @@ TEST_F(MonsterContactTest, EachKindHandsThePlayerWhatItsTouchMeans) {
         const char* heard; // the player event it becomes; null: none
         float score;       // the manifestation score it adds
     } cases[] = {
-        {"walker", From::ABOVE, "playerHurt", 0},    {"walker", From::SIDE, "playerHurt", 0},
-        {"fly", From::ABOVE, "blockBounce", 20},     {"fly", From::SIDE, "blockBounce", 20},
-        {"fly", From::BELOW, "playerHurt", 0},       {"cabrite", From::ABOVE, "playerHurt", 0},
-        {"cabrite", From::SIDE, "playerHurt", 0},    {"bomb", From::ABOVE, "blockBounce", 15},
-        {"bomb", From::SIDE, "playerHurt", 0},       {"bomb", From::BELOW, "playerHurt", 0},
+        {"walker", From::ABOVE, "playerHurt", 0}, {"walker", From::SIDE, "playerHurt", 0},
+        {"fly", From::ABOVE, "blockBounce", 20},  {"fly", From::SIDE, "blockBounce", 20},
+        {"fly", From::BELOW, "playerHurt", 0},    {"cabrite", From::ABOVE, "playerHurt", 0},
+        {"cabrite", From::SIDE, "playerHurt", 0}, {"bomb", From::ABOVE, "blockBounce", 15},
+        {"bomb", From::SIDE, "playerHurt", 0},    {"bomb", From::BELOW, "playerHurt", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " from " + fromText(c.from));
         useWorld(false);
         const std::string kind = c.kind;
-        vexa::Node* node = kind == "walker"  ? monsterNode("monsterMove", Vec2())
-                           : kind == "fly"   ? monsterNode("monsterMechanicalFly", Vec2())
-                           : kind == "bomb"  ? monsterNode("monsterBomb", Vec2())
-                                             : cabriteNode(Vec2(), vexa::Size(10, 10));
+        vexa::Node* node = kind == "walker" ? monsterNode("monsterMove", Vec2())
+                           : kind == "fly"  ? monsterNode("monsterMechanicalFly", Vec2())
+                           : kind == "bomb" ? monsterNode("monsterBomb", Vec2())
+                                            : cabriteNode(Vec2(), vexa::Size(10, 10));
         CMonster* m = standing<CMonster>(node);
         ASSERT_NE(m, nullptr);
         const float height = kind == "walker" ? 62 : kind == "fly" ? 56 : kind == "bomb" ? 68 : 82;
@@ -131,7 +131,8 @@ TEST_F(MonsterContactTest, AStampedFlyGoesAtItsDeadEventAndComesBackWithItsSecti
 TEST_F(MonsterContactTest, AStampedBombExplodesOrFliesOffAndLeavesAStoryWorld) {
     for (bool explode : {true, false}) {
         for (bool endless : {false, true}) {
-            SCOPED_TRACE(std::string(explode ? "explodes" : "knocked away") + (endless ? ", endless" : ", story"));
+            SCOPED_TRACE(std::string(explode ? "explodes" : "knocked away") +
+                         (endless ? ", endless" : ", story"));
             useWorld(endless);
             vexa::Node* node = monsterNode("monsterBomb", Vec2());
             auto* bomb = standing<CMonsterBomb>(node);
@@ -147,7 +148,8 @@ TEST_F(MonsterContactTest, AStampedBombExplodesOrFliesOffAndLeavesAStoryWorld) {
             EXPECT_FALSE(bomb->isPhyEnable());
             if (explode) {
                 // The burst's file loads first; then "dead_2" plays with it.
-                ASSERT_TRUE(stepUntil([&] { return bomb->getSkeleton()->getChildByName(CMonsterBomb::kEffectName); }, 5));
+                ASSERT_TRUE(stepUntil(
+                    [&] { return bomb->getSkeleton()->getChildByName(CMonsterBomb::kEffectName); }, 5));
                 EXPECT_EQ(bomb->getSkeleton()->getCurrent(0)->getAnimationName(), "dead_2");
             } else {
                 EXPECT_EQ(bomb->getSkeleton()->getCurrent(0)->getAnimationName(), "dead_1");
@@ -228,8 +230,9 @@ TEST_F(MonsterContactTest, TheCircleDisarmsEachKindUntilItLeaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keyword);
         useWorld(false);
-        vexa::Node* node = std::string(c.keyword) == "monsterMechanicalCabrite" ? cabriteNode(Vec2(), vexa::Size(10, 10))
-                                                                                 : monsterNode(c.keyword, Vec2());
+        vexa::Node* node = std::string(c.keyword) == "monsterMechanicalCabrite"
+                               ? cabriteNode(Vec2(), vexa::Size(10, 10))
+                               : monsterNode(c.keyword, Vec2());
         auto* walker = standing<CMonsterWalker>(node);
         ASSERT_NE(walker, nullptr);
         // The circle reaches it first: disarmed, the walker holds still and the touch means nothing.

@@ -103,7 +103,8 @@ protected:
     /** The shipped plain pedal (180 x 34, its top at y + 17) centred at pos. */
     static vexa::Node* pedalAt(const Vec2& pos) { return shipped("mapSection/block/pedal_plain.csb", pos); }
     /** A monster node of keyword at pos (its feet), with parameters. */
-    static vexa::Node* monsterNode(const std::string& keyword, const Vec2& pos, const std::string& params = "") {
+    static vexa::Node* monsterNode(const std::string& keyword, const Vec2& pos,
+                                   const std::string& params = "") {
         vexa::Node* n = blockNode(keyword, params);
         n->setPosition(pos);
         return n;
@@ -118,7 +119,8 @@ protected:
         return n;
     }
     /** A glow-worm node with named waypoint children at points of its own space. */
-    static vexa::Node* glowwormNode(const Vec2& pos, const std::vector<std::pair<std::string, Vec2>>& waypoints,
+    static vexa::Node* glowwormNode(const Vec2& pos,
+                                    const std::vector<std::pair<std::string, Vec2>>& waypoints,
                                     const std::string& params = "") {
         vexa::Node* n = monsterNode("monsterGlowworm", pos, params);
         for (const auto& [name, at] : waypoints) {
@@ -184,8 +186,9 @@ protected:
     }
     /** Posts the time freeze (open or not) on the bus. */
     static void freeze(bool open) {
-        CEventMgr::getInstance()->dispatchUserEventImm(USER_EVENTDATA(
-            UEC_GAME, UEV_GAME_TIME_FREEZE, Value(ValueMap{{"open", Value(open)}, {"objectType", Value(64)}})));
+        CEventMgr::getInstance()->dispatchUserEventImm(
+            USER_EVENTDATA(UEC_GAME, UEV_GAME_TIME_FREEZE,
+                           Value(ValueMap{{"open", Value(open)}, {"objectType", Value(64)}})));
     }
 
     vexa::RefPtr<CGameWorld> world;
