@@ -279,66 +279,66 @@ bool ContentChecker::checkSection(const std::string& path) {
     CBlockFactory* factory = CBlockFactory::getInstance();
     // Every block node, also those inside groups. A group that was built made its inside blocks
     // itself; those are looked up there rather than made a second time on the same nodes.
-    std::function<void(vexa::Node*, const std::string&, CBlockGroup*)> walk = [&](vexa::Node* parent,
-                                                                                  const std::string& where,
-                                                                                  CBlockGroup* group) {
-        const std::vector<vexa::Node*> children = parent->getChildren();
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            vexa::Node* node = children[i];
-            vexa::Node* root = node->getChildByName("root");
-            const std::string keyword = root ? getCustomProperty(root) : "";
-            if (keyword.empty()) continue; // scenery
-            const std::string at = where + describe(node, i);
-            const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
-            if (!kind && findMonsterKindOfKeyword(keyword)) {
-                if (group)
-                    problem(path,
-                            at + ": a monster inside a block group is never made (place it in the section)");
-                else
-                    checkMonster(path, at, *findMonsterKindOfKeyword(keyword), node,
-                                 section->getRenderNode());
-                continue;
+    std::function<void(vexa::Node*, const std::string&, CBlockGroup*)> walk =
+        [&](vexa::Node* parent, const std::string& where, CBlockGroup* group) {
+            const std::vector<vexa::Node*> children = parent->getChildren();
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                vexa::Node* node = children[i];
+                vexa::Node* root = node->getChildByName("root");
+                const std::string keyword = root ? getCustomProperty(root) : "";
+                if (keyword.empty()) continue; // scenery
+                const std::string at = where + describe(node, i);
+                const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
+                if (!kind && checkMonster(path, at, node, section->getRenderNode(), group)) continue;
+                if (!kind) {
+                    problem(path, at + ": unknown block or monster keyword '" + keyword + "'");
+                    continue;
+                }
+                const std::string missing = findMissingBlockPart(*kind, node);
+                if (!missing.empty()) {
+                    problem(path, at + ": a '" + keyword + "' block needs " + missing);
+                    continue;
+                }
+                if (!kind->make) continue; // the kind's class is not built yet
+                const MapBlockType type = kind->type;
+                CBaseMapBlock* block = nullptr;
+                if (group) {
+                    for (CBaseMapBlock* b : group->getInsideBlocks())
+                        if (b->getRenderNode() == node) block = b;
+                } else {
+                    block = factory->createBlock(node);
+                }
+                if (!block) {
+                    problem(path, at + ": the '" + keyword + "' block cannot be built");
+                    continue;
+                }
+                if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
             }
-            if (!kind) {
-                problem(path, at + ": unknown block or monster keyword '" + keyword + "'");
-                continue;
-            }
-            const std::string missing = findMissingBlockPart(*kind, node);
-            if (!missing.empty()) {
-                problem(path, at + ": a '" + keyword + "' block needs " + missing);
-                continue;
-            }
-            if (!kind->make) continue; // the kind's class is not built yet
-            const MapBlockType type = kind->type;
-            CBaseMapBlock* block = nullptr;
-            if (group) {
-                for (CBaseMapBlock* b : group->getInsideBlocks())
-                    if (b->getRenderNode() == node) block = b;
-            } else {
-                block = factory->createBlock(node);
-            }
-            if (!block) {
-                problem(path, at + ": the '" + keyword + "' block cannot be built");
-                continue;
-            }
-            if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
-        }
-    };
+        };
     walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
 }
 
-void ContentChecker::checkMonster(const std::string& path, const std::string& at, const MonsterKind& kind,
-                                  vexa::Node* node, vexa::Node* sectionNode) {
+bool ContentChecker::checkMonster(const std::string& path, const std::string& at, vexa::Node* node,
+                                  vexa::Node* sectionNode, const CBlockGroup* group) {
+    const vexa::Node* keywordNode = node->getChildByName("root");
+    const MonsterKind* found =
+        keywordNode ? findMonsterKindOfKeyword(getCustomProperty(keywordNode)) : nullptr;
+    if (!found) return false;
+    const MonsterKind& kind = *found;
     const std::string keyword = kind.keyword;
+    if (group) {
+        problem(path, at + ": a monster inside a block group is never made (place it in the section)");
+        return true;
+    }
     if (!kind.make) {
         problem(path, at + ": a '" + keyword + "' is never made from a layout");
-        return;
+        return true;
     }
     const std::string missing = findMissingMonsterPart(kind, node);
     if (!missing.empty()) {
         problem(path, at + ": a '" + keyword + "' monster needs " + missing);
-        return;
+        return true;
     }
     // Its skeleton, once per kind.
     if (kind.skeletonJson && !_checkedSkeletons.count(kind.skeletonJson)) {
@@ -391,6 +391,7 @@ void ContentChecker::checkMonster(const std::string& path, const std::string& at
         problem(path, at + ": the monster stands outside the section's width");
     vexa::RefPtr<CMonster> made(CMonsterMgr::getInstance()->createMonster(node));
     if (!made) problem(path, at + ": the '" + keyword + "' monster cannot be built");
+    return true;
 }
 
 void ContentChecker::checkTree(const std::string& resDir) {

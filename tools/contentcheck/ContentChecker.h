@@ -20,7 +20,7 @@
 namespace vexa {
 class Node;
 }
-struct MonsterKind;
+class CBlockGroup;
 
 namespace contentcheck {
 
