@@ -4,12 +4,13 @@
 // A level must read, name only files that exist, describe its size, layers and sections and
 // result conditions in forms the game understands, and build into a world; a section layout
 // must load, have a size, use only known block and monster keywords, give every block the nodes
-// its class looks up, and give every monster what its kind needs (its children and skeleton, a
-// plain pedal under a walker's feet, a glow-worm's waypoints numbered 1 to N over the section); the level
-// table must list the chapters in a form the menus and the record read, and the ranking file must offer
-// enough rival portraits. Each problem is one line "PATH: what"; levels the table names that are not built
-// yet are notes, not problems. Needs a director with a view (the world reads the window size); creates no
-// physics space.
+// its class looks up and every monster what its kind needs (its children and skeleton, a plain
+// pedal under a walker's feet, a glow-worm's waypoints numbered 1 to N over the section); the
+// level table must list the chapters in a form the menus and the record read, and the ranking
+// file must offer enough rival portraits; every sound of the game's sound table must exist where
+// the game looks for it and be Ogg Vorbis. Each problem is one line "PATH: what"; levels the
+// table names that are not built yet are notes, not problems. Needs a director with a view (the
+// world reads the window size); creates no physics space.
 
 #include "engine/base/Value.h"
 
@@ -35,6 +36,9 @@ public:
      *  under mapSection/block are checked as blocks of the sections that import them), the
      *  level table and the ranking file. */
     void checkTree(const std::string& resDir);
+    /** Every sound of the game's sound table, found as the game finds it (the content root,
+     *  then the search paths "ogg/" and "mp3/"), is an Ogg Vorbis file. */
+    void checkSounds();
     /** The level table (a content path, "levels" in the game): chapters numbered from 1 with
      *  "needStarNum" and their "maps"; each level with a chapter-level "levelName" of its
      *  chapter, a boolean "awardLevel" and a "mapPath". A level file that exists must carry
@@ -53,6 +57,7 @@ public:
     const std::vector<std::string>& getNotes() const { return _notes; }
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }
+    int getSoundCount() const { return _sounds; }
 
 private:
     void problem(const std::string& path, const std::string& what);
@@ -62,9 +67,10 @@ private:
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
-    /** One monster node of a section (at names it in messages). */
-    void checkMonster(const std::string& path, const std::string& at, const MonsterKind& kind,
-                      vexa::Node* node, vexa::Node* sectionNode);
+    /** A node of a section (group: the block group it is in, or null) checked as a monster;
+     *  false when its keyword is no monster's. at names it in messages. */
+    bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node, vexa::Node* sectionNode,
+                      const CBlockGroup* group);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;
@@ -72,6 +78,7 @@ private:
     std::set<std::string> _checkedSkeletons;
     int _levels = 0;
     int _sections = 0;
+    int _sounds = 0;
 };
 
 } // namespace contentcheck
