@@ -8,6 +8,7 @@
 #include "game/monster/walkers/CMonsterMoveOnPedal.h"
 #include "game/monster/MonsterFixture.h"
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/base/Random.h"
 
@@ -279,4 +280,21 @@ TEST_F(MonsterContactTest, ADisarmedBombCanStillBeStampedButIsNotAlerted) {
     vexa::Random::getInstance().setSeed(seedFor(true));
     EXPECT_TRUE(stepUntil([&] { return bomb->isDead(); }, 40));
     EXPECT_EQ(heard("blockBounce"), 1);
+}
+
+TEST_F(MonsterContactTest, WorkQueuedForAMonsterThatHasLeftDoesNothing) {
+    // A bomb stamped to explode, gone from the world while its burst's file loads: the load's
+    // call-back finds no bomb.
+    vexa::Node* bombNode = monsterNode("monsterBomb", Vec2());
+    auto* bomb = standing<CMonsterBomb>(bombNode);
+    ASSERT_NE(bomb, nullptr);
+    vexa::ArmatureDataManager::destroyInstance(); // so that the file has to load again
+    approach(From::ABOVE, bombNode->getPositionX(), bombNode->getPositionY(), 68);
+    vexa::Random::getInstance().setSeed(seedFor(true));
+    ASSERT_TRUE(stepUntil([&] { return bomb->isDead(); }, 40));
+    park();
+    vexa::RefPtr<vexa::SkeletonAnimation> keptSkeleton(bomb->getSkeleton());
+    world->removeGameObject(bomb, -1);
+    step(5);
+    EXPECT_EQ(keptSkeleton->getChildByName(CMonsterBomb::kEffectName), nullptr);
 }
