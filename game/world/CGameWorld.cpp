@@ -74,11 +74,9 @@ CGameWorld* CGameWorld::create() {
 }
 
 CGameWorld::~CGameWorld() {
-    if (vexa::Scheduler* s = scheduler()) {
-        s->unschedule(kUpdateKey, this);
-        // The delayed start names this world; leaving within its second must not run it.
-        s->unschedule(kPlayerStartKey, this);
-    }
+    if (vexa::Scheduler* s = scheduler()) s->unschedule(kUpdateKey, this);
+    // The delayed start names this world; leaving within its second must not run it.
+    if (_rootNode) _rootNode->unschedule(kPlayerStartKey);
     if (vexa::EventDispatcher* d = dispatcher()) {
         if (_projectionListener) d->removeEventListener(_projectionListener);
         if (_phyContactListener) d->removeEventListener(_phyContactListener);
@@ -327,14 +325,15 @@ void CGameWorld::start() {
     }
     if (_awardLevel)
         post(UEV_GAME_COIN_TRANSFORM, vexa::Value(vexa::ValueMap{{"changeType", vexa::Value(1)}}));
-    if (_player) {
-        if (vexa::Scheduler* s = scheduler()) {
-            s->scheduleOnce(
-                [this](float) {
-                    if (_player) _player->onPlayerStateEvent("start", USER_EVENTDATA());
-                },
-                this, 1.0, kPlayerStartKey);
-        }
+    if (_player && _rootNode) {
+        // On the root node, not on the world: a pause takes the root off the stage, so the
+        // second before the player starts stands still with everything else (the guide that
+        // pauses the first run must not find the player already climbing).
+        _rootNode->scheduleOnce(
+            [this](float) {
+                if (_player) _player->onPlayerStateEvent("start", USER_EVENTDATA());
+            },
+            1.0f, kPlayerStartKey);
     }
     if (vexa::EventDispatcher* d = dispatcher()) {
         if (_projectionListener) {
@@ -357,10 +356,8 @@ void CGameWorld::end() {
         if (vexa::EventDispatcher* d = dispatcher()) d->removeEventListener(_projectionListener);
         safeRelease(_projectionListener);
     }
-    if (vexa::Scheduler* s = scheduler()) {
-        s->unschedule(kUpdateKey, this);
-        s->unschedule(kPlayerStartKey, this);
-    }
+    if (vexa::Scheduler* s = scheduler()) s->unschedule(kUpdateKey, this);
+    if (_rootNode) _rootNode->unschedule(kPlayerStartKey);
     // The manager may hold the last reference: nothing after this line touches the world.
     if (CGameWorldMgr* mgr = CGameWorldMgr::getInstance()) mgr->closeOneGameWorld(this);
 }
