@@ -142,6 +142,9 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
+    // Before the first scene, whose set-up may read the clock or the configuration.
+    _services = std::make_unique<HostServices>(_opt, [this] { return _frames; });
+    _services->start(vexa::FileUtils::getInstance()->getWritablePath());
     // Asynchronous armature loads wait for the worker at the start of the next frame in
     // headless runs (a run repeats exactly); a window never waits for them.
     vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
@@ -214,6 +217,8 @@ void HostSession::teardown() {
         _router.reset();
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
+        // The HTTP worker posts to the director's scheduler too.
+        if (_services) _services->stop();
         _director->setRenderer(nullptr);
         vexa::ui::LayoutReader::destroyInstance();
         // Before the frames and textures its files hold; it also ends the loader thread while

@@ -8,6 +8,7 @@
 #include "game/map/CMapSection.h"
 #include "game/world/CActionMapLayerEffect.h"
 #include "game/world/CGameWorld.h"
+#include "game/world/CWorldObjectHandle.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -68,15 +69,6 @@ CMapLayer* CMapLayer::create() {
 
 CMapLayer::~CMapLayer() {
     liveLayers().erase(this);
-    // The walls and the clouds may outlive the layer in a tree someone else holds: they must
-    // not call back into it.
-    if (_bgBuilder) _bgBuilder->forgetLayer();
-    if (_cloudNode) {
-        _cloudNode->stopAllActions();
-        for (vexa::Node* element : _cloudNode->getElements())
-            if (vexa::Armature* arm = cloudArmOf(element))
-                arm->getAnimation()->setMovementEventCallFunc(nullptr);
-    }
     if (_renderNode) {
         _renderNode->unschedule(kUpdateKey);
         _renderNode->stopAllActions(); // their call-backs name this layer
@@ -191,9 +183,11 @@ void CMapLayer::buildCloudBand() {
             // The armature belongs to the band, which the layer outlives or silences (see the
             // destructor), so the handler may name the layer.
             arm->getAnimation()->setMovementEventCallFunc(
-                [this](vexa::Armature* a, vexa::MovementEventType type, const std::string& movement) {
-                    if (type != vexa::MovementEventType::START) onCloudElementMovementEvent(a, movement);
-                });
+                whileInWorld(this, [](CMapLayer* self, vexa::Armature* a, vexa::MovementEventType type,
+                                      const std::string& movement) {
+                    if (type != vexa::MovementEventType::START)
+                        self->onCloudElementMovementEvent(a, movement);
+                }));
         }
         _cloudState = CLOUD_IDLE;
         element->setContentSize(vexa::Size(width, element->getContentSize().height));
@@ -395,10 +389,10 @@ bool CMapLayer::onUserEvent(USER_EVENTDATA e) {
             if (_cloudNode) {
                 _cloudNode->setVisible(false);
                 vexa::DelayTime* wait = vexa::DelayTime::create(kCloudReopenDelay);
-                vexa::CallFunc* open = vexa::CallFunc::create([this] {
-                    openCloud();
-                    if (_cloudNode) _cloudNode->setVisible(true);
-                });
+                vexa::CallFunc* open = vexa::CallFunc::create(whileInWorld(this, [](CMapLayer* self) {
+                    self->openCloud();
+                    if (self->_cloudNode) self->_cloudNode->setVisible(true);
+                }));
                 if (wait && open) _cloudNode->runAction(vexa::Sequence::create({wait, open}));
             }
         }
@@ -458,7 +452,6 @@ void CMapLayer::onCloudMovementEvent(const std::string& movement) {
 }
 
 void CMapLayer::onCloudElementMovementEvent(vexa::Armature* cloudArm, const std::string& movement) {
-    vexa::RefPtr<CMapLayer> keep(this); // a listener of the events below may drop the world
     onCloudMovementEvent(movement);
     if (!cloudArm) return;
     if (movement == "state_6") {

@@ -65,12 +65,13 @@ CMapLayerBuildBG* CMapLayerBuildBG::create(CMapLayer* layer) {
 
 bool CMapLayerBuildBG::init(CMapLayer* layer) {
     if (!vexa::Node::init()) return false;
-    _layer = layer;
+    _layer = CWorldObjectHandle<CMapLayer>(layer);
     return true;
 }
 
 CGameWorld* CMapLayerBuildBG::world() const {
-    return _layer ? _layer->getGameWorld() : nullptr;
+    CMapLayer* layer = _layer.get();
+    return layer ? layer->getGameWorld() : nullptr;
 }
 
 unsigned int CMapLayerBuildBG::neededPieceCount(float reach, float topHeight, float bottomOffset,
@@ -97,8 +98,9 @@ void CMapLayerBuildBG::onExit() {
 }
 
 void CMapLayerBuildBG::build() {
-    CGameWorld* w = world();
-    vexa::Node* layerNode = _layer ? _layer->getRenderNode() : nullptr;
+    CMapLayer* layer = _layer.get();
+    CGameWorld* w = layer ? layer->getGameWorld() : nullptr;
+    vexa::Node* layerNode = layer ? layer->getRenderNode() : nullptr;
     if (!w || !layerNode) return; // built on a later entry, once the layer is in a world
     _built = true;
 
@@ -107,7 +109,7 @@ void CMapLayerBuildBG::build() {
         frames->addSpriteFramesWithFile(chapterFrame("mapSection/res/mapImg%d.plist", _chapter));
 
     _width = w->getCurGameRect().size.width;
-    _bottomCap = w->isBeginGround() && w->getCurMapLayerNo() == _layer->getLayerNo();
+    _bottomCap = w->isBeginGround() && w->getCurMapLayerNo() == layer->getLayerNo();
     _topCap = true;
 
     // A layer further from the eye shows more of itself: the facades reach below the level's
@@ -124,7 +126,7 @@ void CMapLayerBuildBG::build() {
         band = 2.0f * c;
     }
 
-    const float stackTop = _layer->getStackTop();
+    const float stackTop = layer->getStackTop();
     setContentSize(vexa::Size(_width, margin + stackTop));
     setPositionZ(0.0f);
     setLocalZOrder(kDrawOrder);
@@ -132,12 +134,12 @@ void CMapLayerBuildBG::build() {
     setPosition(vexa::Vec2(0.0f, -layerNode->getPositionY() - margin));
 
     vexa::ui::LayoutReader::CacheScope cache; // the template is parsed once for all its copies
-    if (!_layer->getLeftBgPath().empty()) buildSide(_layer->getLeftBgPath(), true, margin, band);
-    if (!_layer->getRightBgPath().empty()) buildSide(_layer->getRightBgPath(), false, margin, band);
+    if (!layer->getLeftBgPath().empty()) buildSide(*layer, layer->getLeftBgPath(), true, margin, band);
+    if (!layer->getRightBgPath().empty()) buildSide(*layer, layer->getRightBgPath(), false, margin, band);
 
     _leftFirst = 1;
     _rightFirst = 1;
-    if (w->getCurMapLayerNo() == _layer->getLayerNo())
+    if (w->getCurMapLayerNo() == layer->getLayerNo())
         setToFront();
     else
         setToBack();
@@ -149,7 +151,8 @@ void CMapLayerBuildBG::build() {
         changeRightNodeInfo(piece, k++ + _rightFirst);
 }
 
-void CMapLayerBuildBG::buildSide(const std::string& path, bool left, float margin, float band) {
+void CMapLayerBuildBG::buildSide(const CMapLayer& layer, const std::string& path, bool left, float margin,
+                                 float band) {
     vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
     vexa::Node* tmpl = reader ? reader->createNode(path) : nullptr;
     if (!tmpl) return; // a wall that does not load leaves its side bare
@@ -160,11 +163,11 @@ void CMapLayerBuildBG::buildSide(const std::string& path, bool left, float margi
         side.bottomOffset = bottom->getContentSize().height - bottom->getPositionY();
     side.pieceHeight = tmpl->getContentSize().height;
 
-    const float stackTop = _layer->getStackTop();
+    const float stackTop = layer.getStackTop();
     if (stackTop == FLT_MAX) {
         side.count = side.pieceHeight > 0.0f ? kUnlimited : 0;
     } else {
-        const float reach = stackTop + margin + _layer->getRenderNode()->getPositionY();
+        const float reach = stackTop + margin + layer.getRenderNode()->getPositionY();
         side.count = neededPieceCount(reach, _topCap ? side.topHeight : 0.0f,
                                       _bottomCap ? side.bottomOffset : 0.0f, side.pieceHeight);
     }
@@ -183,7 +186,7 @@ void CMapLayerBuildBG::buildSide(const std::string& path, bool left, float margi
     } else {
         root->setName("rightRootNode");
         root->setLocalZOrder(-100);
-        root->setPositionX(_width - _layer->getRenderNode()->getPositionX());
+        root->setPositionX(_width - layer.getRenderNode()->getPositionX());
     }
     addChild(root);
     std::deque<vexa::Node*>& pieces = left ? _leftPieces : _rightPieces;
@@ -334,14 +337,15 @@ bool CMapLayerBuildBG::check3DVisible(vexa::Node* node) const {
 
 void CMapLayerBuildBG::update(float) {
     setVisible(true);
-    CGameWorld* w = world();
+    CMapLayer* layer = _layer.get();
+    CGameWorld* w = layer ? layer->getGameWorld() : nullptr;
     if (!w || w->isLayerChanging()) return;
     const int current = w->getCurMapLayerNo();
-    if (_layer->getLayerNo() < current) {
+    if (layer->getLayerNo() < current) {
         setVisible(false); // a layer in front of the player's shows no walls
         return;
     }
-    const bool isCurrent = _layer->getLayerNo() == current;
+    const bool isCurrent = layer->getLayerNo() == current;
     recycleSide(_rightPieces, _rightFirst, false, isCurrent);
     recycleSide(_leftPieces, _leftFirst, true, isCurrent);
 }

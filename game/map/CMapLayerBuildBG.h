@@ -8,13 +8,15 @@
 // "layerBgNode" of the layer's render node); it builds on its first scene entry and then runs
 // its update every frame while on the stage.
 
+#include "game/map/CMapLayer.h"
+#include "game/world/CWorldObjectHandle.h"
+
 #include "engine/scene/Node.h"
 
 #include <climits>
 #include <deque>
 #include <string>
 
-class CMapLayer;
 class CGameWorld;
 
 namespace vexa {
@@ -30,10 +32,9 @@ public:
 
     /** An autoreleased builder for layer; null when the allocation failed. */
     static CMapLayerBuildBG* create(CMapLayer* layer);
-    /** Stores the layer (not retained: the layer owns this node and tells it when it goes). */
+    /** Stores a weak handle to the layer (the layer owns this node): the builder acts only while
+     *  the layer lives and is in a world. */
     bool init(CMapLayer* layer);
-    /** The layer is going away: the builder stops acting on it. */
-    void forgetLayer() { _layer = nullptr; }
 
     /** Piece i (1 is the lowest) of each side stands at (i - 1) x piece height, raised by the
      *  bottom cap's reach when the lowest piece shows its bottom cap. */
@@ -93,7 +94,7 @@ private:
     /** Loads the sheet, measures the view at the layer's depth and builds both sides. */
     void build();
     /** Builds one side's pool from its layout under a new root node; the side's values are set. */
-    void buildSide(const std::string& path, bool left, float margin, float band);
+    void buildSide(const CMapLayer& layer, const std::string& path, bool left, float margin, float band);
     void placePiece(vexa::Node* node, int i, bool left);
     void applyLook(bool front);
     /** Starts a random movement of an armature (nothing for null or one without movements). */
@@ -102,9 +103,10 @@ private:
     void showBackDecoration(vexa::Armature* back) const;
     /** One recycling step of one side. */
     void recycleSide(std::deque<vexa::Node*>& pieces, int& first, bool left, bool currentLayer);
+    /** The layer's world, or null (no layer in a world). */
     CGameWorld* world() const;
 
-    CMapLayer* _layer = nullptr; // the owner; null once it went (forgetLayer)
+    CWorldObjectHandle<CMapLayer> _layer; // the owner
     bool _built = false;
     bool _bottomCap = false; // the lowest piece shows its "bottom" cap
     bool _topCap = true;     // the highest piece shows its "top" cap

@@ -31,6 +31,7 @@ CGameRecordDataMgr::CGameRecordDataMgr() = default;
 
 CGameRecordDataMgr::~CGameRecordDataMgr() {
     stopListening();
+    dropDeferredWork();
     _levelTable.clear();
     _selectItems.clear();
     _selectMapName.clear();
@@ -133,7 +134,12 @@ void CGameRecordDataMgr::drawRivalPortraits() {
 
 void CGameRecordDataMgr::updateDayInfo() {}
 
-void CGameRecordDataMgr::tick(float) {}
+void CGameRecordDataMgr::tick(float dt) {
+    _watchTime += dt;
+    if (getCurTime() == 0) return;
+    // The per-frame rules built on the server time (power recovery, free lottery draws) join
+    // here with those rules.
+}
 
 CGameRecordDataMgr* CGameRecordDataMgr::record() {
     return this;

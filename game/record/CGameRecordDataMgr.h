@@ -9,9 +9,10 @@
 // Main thread only.
 //
 // Split by concern: this header; CGameRecordDataMgr.cpp (set-up, typed access, start-up
-// steps); CGameRecordDataMgr_accessors.cpp (the named accessors). The rules built on the
-// stored values (open levels and chapters, stars, power recovery, role unlocks, the daily
-// rules and the server time) join in files of their own.
+// steps); CGameRecordDataMgr_accessors.cpp (the named accessors); CGameRecordDataMgr_time.cpp
+// (the server time, its request and the share reward). The other rules built on the stored
+// values (open levels and chapters, stars, power recovery, role unlocks, the daily rules) join
+// in files of their own.
 
 #include "game/app/CSingleton.h"
 
@@ -19,6 +20,9 @@
 #include "engine/io/Data.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,6 +33,7 @@ struct RECORD_KEY;
 namespace vexa {
 class EventDispatcher;
 class EventListenerCustom;
+class HttpResponse;
 } // namespace vexa
 
 class CGameRecordDataMgr : public CSingleton<CGameRecordDataMgr> {
@@ -63,9 +68,9 @@ public:
      *  list). They are built on the server time and come with it: until then this entry
      *  point does nothing. */
     void updateDayInfo();
-    /** After every drawn frame, with the frame's delta in seconds. The per-frame rules (power
-     *  recovery, free lottery draws, the server time's watch) come with the server time;
-     *  until then nothing happens here. */
+    /** After every drawn frame, with the frame's delta in seconds: the server time's watch
+     *  moves on and getCurTime() runs (asking for a server time while none is known). The
+     *  per-frame rules built on it (power recovery, free lottery draws) join with those rules. */
     void tick(float dt);
 
     /** Hooks kept for their callers: every write is committed at once, so there is nothing
@@ -200,6 +205,52 @@ public:
      *  default portrait (fewer portraits than rows, or a damaged list). */
     std::vector<int> getRivalPortraits();
 
+    // ---- the server time (CGameRecordDataMgr_time.cpp) ---------------------------------------
+    // Every daily rule trusts the server time, never the device clock alone. A known server time
+    // is kept as an offset to the engine's wall clock; the watch time (a double: a float at
+    // 1.7e9 seconds could not advance by a frame) starts at the answer and moves by each drawn
+    // frame's delta, so a device clock that jumps, or a game that drew nothing for an hour,
+    // makes the server time unknown again. While none is known, getCurTime() sends a request to
+    // "timeServerUrl" (one at a time, at most kMaxTimeRequests until the next reset); its answer
+    // posts event 1020 (the time) or 1021 (the requests sent so far).
+
+    /** Requests sent at most until the server time is forgotten again. */
+    static constexpr int kMaxTimeRequests = 4;
+    /** Seconds the watch time may drift from the server time before it is forgotten. */
+    static constexpr double kClockJumpLimit = 3600.0;
+    /** Server times accepted: 2000-01-01 00:00 UTC up to (not including) 2100-01-01. */
+    static constexpr int64_t kEarliestServerTime = 946684800;
+    static constexpr int64_t kLatestServerTime = 4102444800;
+
+    /** The current server time in whole seconds, or 0 while none is known (a request is then
+     *  sent when the rules above allow it). */
+    int64_t getCurTime();
+    bool isServerTimeKnown() const { return _serverTimeKnown; }
+    /** Requests sent since the last reset, and those not answered yet (under the request lock:
+     *  the HTTP client's worker is involved in a request). */
+    int getTimeRequestCount() const;
+    int getTimeRequestsInFlight() const;
+    /** The watch time in seconds (0 while no server time is known). */
+    double getWatchTime() const { return _watchTime; }
+    /** The connection time-out of the time request, in seconds (10; tests use short ones). */
+    void setTimeRequestConnectTimeout(double seconds) { _timeRequestConnectTimeout = seconds; }
+    /** The server time a reply body gives: its leading decimal integer (after blanks), when it
+     *  lies from kEarliestServerTime up to kLatestServerTime and no digit follows; false for
+     *  anything else (an empty body, garbage, 0, a negative number, an overflow). */
+    static bool readServerTime(const std::string& body, int64_t& serverTime);
+    /** Daily work that needs the server time: runs op at once when one is known; otherwise
+     *  when event 1020 arrives, or never, once the last allowed request has failed and none is
+     *  in flight. Main thread; op must not outlive the manager (it is dropped with it). */
+    void runWithServerTime(std::function<void()> op);
+
+    // ---- sharing (CGameRecordDataMgr_time.cpp) ----------------------------------------------
+    /** Asks the host to start a share ("reShare"); nothing happens when the host cannot. */
+    void share();
+    /** The host reported a successful share (on the main thread): with a server time known and
+     *  the last rewarded share on an earlier local calendar day, 2 gems, the report
+     *  tj_getGem(6, 2), event 1019 and the share time stored; otherwise nothing. */
+    void onShareSucCallBack();
+
     // ---- held in memory only, never stored ------------------------------------------------
     /** The main menu's last choice: a level name, "0-0" after an endless run was started,
      *  "" to choose the furthest playable level. */
@@ -231,8 +282,24 @@ private:
     void readLevelTable();
     void drawRivalPortraits();
 
-    // The server-time state (known flag, time offset, watch time, the request counters and
-    // their lock) is declared with the time request.
+    void requestServerTime();
+    void onServerTimeResponse(const vexa::HttpResponse& response);
+    void forgetServerTime();
+    void dropDeferredWork();
+
+    // The server time.
+    bool _serverTimeKnown = false;
+    int64_t _timeOffset = 0;             // s: server time minus the wall clock at the last answer
+    double _watchTime = 0.0;             // s: server time at the last answer, advanced by each frame's delta
+    mutable std::mutex _timeRequestLock; // guards the two counters below
+    int _timeRequestCount = 0;           // requests sent since the last reset
+    int _timeRequestsInFlight = 0;       // requests sent and not yet answered
+    double _timeRequestConnectTimeout = 10.0; // s
+    /** Lives as long as the manager; answers and deferred work hold it weakly. */
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
+    /** Bus listener ids of the deferred daily work still waiting. */
+    std::vector<int> _deferredWorkIds;
+
     std::string _selectMapName; // "" = choose the furthest playable level
     std::set<int> _selectItems; // GAME_ITEM_TYPE values
     vexa::ValueVector _levelTable;

@@ -1,12 +1,13 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/CEventMgr.h"
+#include "game/app/CGameStatis.h"
 #include "game/app/CPlayerConData.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
 #include "game/map/CBlockFactory.h"
-#include "game/map/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_Floor.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
 #include "game/record/CGameRecordDataMgr.h"
@@ -314,7 +315,10 @@ void CGameWorld::setUpBackground() {
 // ---- running ----------------------------------------------------------------------------
 
 void CGameWorld::start() {
-    // TODO(analytics): CGameStatis::tj_newJQLevel(levelName) / tj_newWJLevel.
+    if (type() == 2)
+        CGameStatis::tj_newWJLevel();
+    else
+        CGameStatis::tj_newJQLevel(_levelName);
     // A story run costs 1 power, an endless run 2 (the menus check the price first).
     if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->subPower(type() == 2 ? 2 : 1);
     post(UEV_GAME_WORLD_STARTED);

@@ -31,10 +31,14 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 2 levels and 6 sections: ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("checked 3 levels and 11 sections: ok"), std::string::npos) << r.out;
+    // A content root given relative to the working folder reads the same.
+    auto relative = testsupport::runCommand(std::string("cd ") + HOPLA_SOURCE_DIR + " && " +
+                                            HOPLA_CONTENTCHECK_EXE + " --res-dir res");
+    EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-3, 1-4,"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("1-1,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-4, 1-5,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("1-3,"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
@@ -113,7 +117,12 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "odd", "children": [{"kind": "Node", "name": "root", "custom": "Pedal"}]},
         {"kind": "Node", "name": "half", "children": [{"kind": "Node", "name": "root", "custom": "pedal"},
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
-        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "spring"}]})"));
+        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "spring"}]},
+        {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
+        {"kind": "Node", "name": "loose", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
+    write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
+        "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
     // The scenery a layer names: one wall without the other, a wall without its decoration, a
@@ -153,6 +162,8 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: result condition 2: \"op\" 9 never holds",
         "mapSection/bad.csb: 'odd': unknown block keyword 'Pedal'",
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
+        "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
+        "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",

@@ -7,6 +7,9 @@
 #include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/anim/SkeletonLayoutNodes.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
@@ -32,6 +35,9 @@ public:
             view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
             director->setView(view);
         }
+        // Blocks are built on the armatures and skeletons of their layouts, as in the game.
+        vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+        vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
         // The configuration ships protected: read it with the build's key, as the game does.
         CResourceCipher::installBuildKeys();
         CBlockConData::getInstance()->init();
@@ -44,6 +50,7 @@ public:
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::ArmatureDataManager::destroyInstance();
         vexa::UserDefault::destroyInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
@@ -85,6 +92,10 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         err << "hopla-contentcheck: bad value '" << resDir << "' for --res-dir: not a directory\n";
         return 2;
     }
+    // The content root is looked up from wherever the files are read, so a relative one is
+    // made absolute here.
+    const std::filesystem::path absoluteRes = std::filesystem::absolute(resDir, ec);
+    if (!ec) resDir = absoluteRes.lexically_normal().string();
 
     ContentChecker checker;
     {

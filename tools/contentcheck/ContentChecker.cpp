@@ -28,18 +28,6 @@ namespace contentcheck {
 
 namespace {
 
-// The children each block kind looks up by name (the kinds the game builds or will build from
-// pedal layouts); a block without them cannot be made.
-const std::map<MapBlockType, std::vector<std::string>>& requiredChildren() {
-    static const std::map<MapBlockType, std::vector<std::string>> table = {
-        {MBT_PEDAL, {"Size_phy", "leftEdge", "rightEdge"}},
-        {MBT_ONCE_PEDAL, {"Size_phy"}},
-        {MBT_THORN, {"Size_phyThron", "Size_phyPedal"}},
-        {MBT_THORN_PEDAL, {"Size_phy"}},
-    };
-    return table;
-}
-
 bool isNumber(const vexa::Value& v) {
     return v.isNumber();
 }
@@ -300,20 +288,18 @@ bool ContentChecker::checkSection(const std::string& path) {
                 const std::string keyword = root ? getCustomProperty(root) : "";
                 if (keyword.empty()) continue; // scenery
                 const std::string at = where + describe(node, i);
-                const MapBlockType type = CBlockFactory::getBlockTypeOfKeyword(keyword);
-                if (type == MBT_NONE) {
+                const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
+                if (!kind) {
                     problem(path, at + ": unknown block keyword '" + keyword + "'");
                     continue;
                 }
-                bool complete = true;
-                auto need = requiredChildren().find(type);
-                if (need != requiredChildren().end())
-                    for (const std::string& name : need->second)
-                        if (!node->getChildByName(name)) {
-                            problem(path, at + ": a '" + keyword + "' block needs a child '" + name + "'");
-                            complete = false;
-                        }
-                if (!complete || !CBlockFactory::canCreateBlockType(type)) continue;
+                const std::string missing = findMissingBlockPart(*kind, node);
+                if (!missing.empty()) {
+                    problem(path, at + ": a '" + keyword + "' block needs " + missing);
+                    continue;
+                }
+                if (!kind->make) continue; // the kind's class is not built yet
+                const MapBlockType type = kind->type;
                 CBaseMapBlock* block = nullptr;
                 if (group) {
                     for (CBaseMapBlock* b : group->getInsideBlocks())
