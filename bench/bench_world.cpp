@@ -3,6 +3,8 @@
 // scrolling after it. One iteration is one frame of the director: the layers' attach walks,
 // the world tick (player, scrolling, the attached sections' blocks, removals, verdict) and the
 // physics step of the attached band. Arg: N, to show how the cost grows with the level's length.
+#include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 #include "game/map/CMapLayer.h"
 #include "game/map/CMapSection.h"
@@ -16,6 +18,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -85,6 +88,10 @@ struct LevelWorld {
         vexa::Scene* scene = vexa::Scene::createWithPhysics();
         director->runWithScene(scene);
         director->mainLoop();
+        // The player is the shipped role 1.
+        vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+        CResourceCipher::installBuildKeys();
+        CPlayerConData::getInstance()->init();
 
         ValueVector layers(3, Value(ValueMap{{"sectionArr", Value(ValueVector{})}}));
         const float height = 1080.0f * static_cast<float>((sections + 2) / 3);
@@ -103,7 +110,7 @@ struct LevelWorld {
         }
         scene->addChild(world->getRootNode());
         world->start();
-        world->getPlayer()->setPlayerStateType(PS_JUMP);
+        world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
         director->mainLoop();
     }
     ~LevelWorld() {
@@ -111,6 +118,7 @@ struct LevelWorld {
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::UserDefault::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
+        vexa::FileUtils::destroyInstance();
     }
 
     /** The player climbs; at the top of the level it starts again at the bottom. */
