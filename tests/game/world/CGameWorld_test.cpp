@@ -349,8 +349,7 @@ TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
 }
 
 TEST_F(GameWorldTest, APauseHoldsTheSecondBeforeThePlayerStarts) {
-    PLAYER_CONFIGDATA role6; // role 6 answers "start" with event 4003
-    role6.playerType = 6;
+    PLAYER_CONFIGDATA role6 = roleRecord(6); // role 6 answers "start" with event 4003
     int starts = 0;
     CEventMgr::getInstance()->registerEventLse(UEC_COIN, [&](USER_EVENTDATA e) {
         starts += e.getEventCodeInt() == UEV_COIN_CHANGE_TYPE;
