@@ -32,6 +32,7 @@ public:
 
     /** An autoreleased builder for layer; null when the allocation failed. */
     static CMapLayerBuildBG* create(CMapLayer* layer);
+    using vexa::Node::init; // the plain node's init stays; this one takes the layer
     /** Stores a weak handle to the layer (the layer owns this node): the builder acts only while
      *  the layer lives and is in a world. */
     bool init(CMapLayer* layer);

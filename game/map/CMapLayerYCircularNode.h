@@ -15,6 +15,7 @@ class CMapLayerYCircularNode : public vexa::Node {
 public:
     /** An autoreleased band for layer; null when the allocation failed. */
     static CMapLayerYCircularNode* create(CMapLayer* layer);
+    using vexa::Node::init; // the plain node's init stays; this one takes the layer
     /** Schedules the per-frame update; the height limit is the layer's stack top then. */
     bool init(CMapLayer* layer);
     /** Puts node on top of the highest element (at y = that element's y + its height) and makes
