@@ -118,7 +118,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "odd", "children": [{"kind": "Node", "name": "root", "custom": "Pedal"}]},
         {"kind": "Node", "name": "half", "children": [{"kind": "Node", "name": "root", "custom": "pedal"},
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
-        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "spring"}]},
+        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
         {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
         {"kind": "Node", "name": "loose", "children": [
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
