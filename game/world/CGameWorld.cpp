@@ -1,6 +1,7 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/CEventMgr.h"
+#include "game/app/CSceneMgr.h"
 #include "game/app/CGameStatis.h"
 #include "game/app/CPlayerConData.h"
 #include "game/app/GameHelpers.h"
@@ -11,8 +12,11 @@
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
 #include "game/record/CGameRecordDataMgr.h"
+#include "game/record/CtGuide.h"
+#include "game/ui/dialogs/CUIGuide.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorldMgr.h"
+#include "game/world/CWorldObjectHandle.h"
 #include "game/world/CResultCondition_height.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -314,7 +318,23 @@ void CGameWorld::setUpBackground() {
         if (vexa::MusicEngine* music = vexa::MusicEngine::getInstance())
             music->playBackgroundMusic(kChapterMusic[chapter - 1], true);
     }
-    // TODO(tutorial): at guide step 2 the world pauses and the guide dialog (type 19) opens.
+    // The first run of the tutorial opens with the guide over a paused world; the tap that
+    // closes it lets the level go on (when the game scene still shows it).
+    CtGuide* guide = CtGuide::getInstance();
+    vexa::Scheduler* s = scheduler();
+    if (guide && s && guide->getStep() == 2) {
+        s->performFunctionInMainThread(whileInWorld(this, [](CGameWorld* world) {
+            if (CtGuide* g = CtGuide::_singleton)
+                g->showGuideWhenFree(whileInWorld(world, [](CGameWorld* w) {
+                    w->pause();
+                    CUIGuide::open(1, nullptr, whileInWorld(w, [](CGameWorld* paused) {
+                                       CSceneMgr* scenes = CSceneMgr::_singleton;
+                                       if (scenes && scenes->getCurSceneType() == CSceneMgr::kGameSceneTag)
+                                           paused->resume();
+                                   }));
+                }));
+        }));
+    }
 }
 
 // ---- running ----------------------------------------------------------------------------
