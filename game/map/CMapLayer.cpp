@@ -180,8 +180,7 @@ void CMapLayer::buildCloudBand() {
         if (!element) return; // a cloud layout that does not load leaves the band empty
         if (vexa::Armature* arm = cloudArmOf(element)) {
             startIdleCloud(arm);
-            // The armature belongs to the band, which the layer outlives or silences (see the
-            // destructor), so the handler may name the layer.
+            // A weak handle: the band may outlive the layer in a tree someone else holds.
             arm->getAnimation()->setMovementEventCallFunc(
                 whileInWorld(this, [](CMapLayer* self, vexa::Armature* a, vexa::MovementEventType type,
                                       const std::string& movement) {

@@ -1,9 +1,9 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/CEventMgr.h"
-#include "game/app/CSceneMgr.h"
 #include "game/app/CGameStatis.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CSceneMgr.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
@@ -16,8 +16,8 @@
 #include "game/ui/dialogs/CUIGuide.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorldMgr.h"
-#include "game/world/CWorldObjectHandle.h"
 #include "game/world/CResultCondition_height.h"
+#include "game/world/CWorldObjectHandle.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
@@ -358,11 +358,12 @@ void CGameWorld::start() {
         // On the root node, not on the world: a pause takes the root off the stage, so the
         // second before the player starts stands still with everything else (the guide that
         // pauses the first run must not find the player already climbing).
-        _rootNode->scheduleOnce(
-            [this](float) {
-                if (_player) _player->onPlayerStateEvent("start", USER_EVENTDATA());
-            },
-            1.0f, kPlayerStartKey);
+        _rootNode->scheduleOnce(whileInWorld(this,
+                                             [](CGameWorld* w, float) {
+                                                 if (CPlayer* p = w->getPlayer())
+                                                     p->onPlayerStateEvent("start", USER_EVENTDATA());
+                                             }),
+                                1.0f, kPlayerStartKey);
     }
     if (vexa::EventDispatcher* d = dispatcher()) {
         if (_projectionListener) {

@@ -157,7 +157,7 @@ TEST_F(GuideTest, EachTypeShowsItsWidgets) {
 
 TEST_F(GuideTest, TheHoleLetsTheButtonThroughAndTheDimTakesEveryOtherTouch) {
     vexa::ui::Button* target = makeButton(200, 700);
-    vexa::ui::Button* other = makeButton(450, 300); // under the dim
+    makeButton(450, 300); // another button, under the dim
     int done = 0;
     CUIGuide* g = openGuide(0, target, [&] { ++done; });
     // The hand points at the button's centre.
@@ -182,7 +182,6 @@ TEST_F(GuideTest, TheHoleLetsTheButtonThroughAndTheDimTakesEveryOtherTouch) {
     const vexa::Vec2 moved = hand->getParent()->convertToWorldSpace(hand->getPosition());
     EXPECT_NEAR(moved.x, 300.0f, 0.5f);
     EXPECT_NEAR(moved.y, 500.0f, 0.5f);
-    (void)other;
 }
 
 TEST_F(GuideTest, WithoutAButtonOrForAHintAnyTapClosesTheGuideOnce) {
