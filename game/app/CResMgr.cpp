@@ -2,6 +2,7 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/tasks/CTaskMgr.h"
 #include "game/record/CGameRecordDataMgr.h"
 
 #include "engine/audio/EffectEngine.h"
@@ -31,7 +32,7 @@ bool CResMgr::init() {
         record->init();
         record->updateDayInfo();
     }
-    // The tasks (CTaskMgr::initTask) join here when they are built.
+    if (CTaskMgr* tasks = CTaskMgr::getInstance()) tasks->initTask();
     if (vexa::EffectEngine* effects = vexa::EffectEngine::getInstance())
         for (const char* file : kEffects)
             effects->preloadEffect(file);
