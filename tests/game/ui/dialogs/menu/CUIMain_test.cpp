@@ -16,6 +16,7 @@
 #include "game/record/RecordKeys.h"
 #include "game/ui/CUISystem.h"
 #include "game/ui/dialogs/CUILackRes.h"
+#include "game/ui/dialogs/CUIGuide.h"
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/menu/CEndlessRankList.h"
 #include "game/ui/dialogs/menu/CUIStart.h"
@@ -90,6 +91,14 @@ protected:
         record->setIntegerForKey(recordkey::GEM.key, gems);
         record->setIntegerForKey(recordkey::POWER.key, power);
     }
+    /** The number of the first level of chapter 1 whose file does not ship yet. */
+    static int firstMissingLevel() {
+        int n = 1;
+        while (vexa::FileUtils::getInstance()->isFileExist("map/level_1-" + std::to_string(n) + ".gmap"))
+            ++n;
+        return n;
+    }
+    static std::string chapter1(int n) { return "1-" + std::to_string(n); }
     int count(int code) const { return static_cast<int>(std::count(events.begin(), events.end(), code)); }
     /** Steps until a loading scene runs (it builds its game scene soon after): the level it
      *  loads, or "" when none came within limit frames. */
@@ -157,21 +166,26 @@ TEST_F(MenuTest, ThePanelStackPushesPopsAndShowsOnlyItsTop) {
 }
 
 TEST_F(MenuTest, LevelPagesShowTheBestStarsLocksAndWhatCanBePlayed) {
-    record->changeNewestLevelName("1-4");
+    const int missing = firstMissingLevel();
+    ASSERT_GT(missing, 3) << "levels 1-1 to 1-3 ship";
+    record->changeNewestLevelName(chapter1(missing));
     record->refreshLevelStarNum("1-1", 3);
     record->refreshLevelStarNum("1-2", 1);
     CUIMain* menu = openMenu();
     ASSERT_TRUE(menu);
     ASSERT_GE(menu->getLevels().size(), 40u) << "every level of the four chapters";
     struct Case {
-        const char* level;
+        std::string level;
         int stars;
         bool playable; // the playable look
         bool locked;   // the lock mark
         bool soon;     // open but not there yet
     } cases[] = {
-        {"1-1", 3, true, false, false}, {"1-2", 1, true, false, false}, {"1-3", 0, true, false, false},
-        {"1-4", 0, false, false, true}, {"1-5", 0, false, true, false},
+        {"1-1", 3, true, false, false},
+        {"1-2", 1, true, false, false},
+        {"1-3", 0, true, false, false},
+        {chapter1(missing), 0, false, false, true},
+        {chapter1(missing + 1), 0, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -199,7 +213,7 @@ TEST_F(MenuTest, LevelPagesShowTheBestStarsLocksAndWhatCanBePlayed) {
     EXPECT_EQ(menu->getSelectedLevel(), "1-2");
     EXPECT_EQ(record->getSelectMapName(), "1-2");
     EXPECT_EQ(takePlayedSounds(), std::vector<std::string>{"button.ogg"});
-    tap(levelTile(menu, "1-4"));
+    tap(levelTile(menu, chapter1(missing)));
     EXPECT_EQ(menu->getSelectedLevel(), "1-2") << "not there yet";
     EXPECT_TRUE(takePlayedSounds().empty());
     EXPECT_EQ(find(levelTile(menu, "1-2"), CUIMain::kChoiceArmature)->getParent(), levelTile(menu, "1-2"))
@@ -252,18 +266,20 @@ TEST_F(MenuTest, AStarredAwardLevelHasNoPlayableLookAndCannotBeStarted) {
 }
 
 TEST_F(MenuTest, TheMenuOpensOnTheChoiceItRemembersOrTheFurthestPlayableLevel) {
+    const int missing = firstMissingLevel();
     struct Case {
         const char* what;
-        const char* newest;
-        const char* remembered;
-        const char* selected;
+        std::string newest;
+        std::string remembered;
+        std::string selected;
         int top;
     } cases[] = {
         {"a fresh start", "1-1", "", "1-1", CUIMain::SGT_JUQING},
         {"the furthest open level", "1-3", "", "1-3", CUIMain::SGT_JUQING},
-        {"levels that are not there yet are passed over", "1-6", "", "1-3", CUIMain::SGT_JUQING},
+        {"levels that are not there yet are passed over", chapter1(missing + 2), "", chapter1(missing - 1),
+         CUIMain::SGT_JUQING},
         {"the level chosen last", "1-3", "1-2", "1-2", CUIMain::SGT_JUQING},
-        {"back from an endless run", "2-1", CUIMain::kEndlessChoice, "1-3", CUIMain::SGT_WUJIN_TAB},
+        {"back from an endless run", "1-3", CUIMain::kEndlessChoice, "1-3", CUIMain::SGT_WUJIN_TAB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -693,6 +709,58 @@ TEST_F(MenuTest, TheFullscreenSwitchAsksTheWindow) {
     EXPECT_FALSE(box->isSelected());
 }
 
+// ---- the tutorial ----------------------------------------------------------------------------------
+
+TEST_F(MenuTest, TheTutorialsThirdStepPlaysLevel1_2FromTheStartButton) {
+    record->changeNewestLevelName("1-2");
+    record->changeGuideStep(3);
+    CUIMain* menu = openMenu();
+    step(2);
+    CUIGuide* guide = CtGuide::getInstance()->getShownGuide();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->getShowType(), 5);
+    EXPECT_EQ(guide->getCanTouchBut(), find(menu, "Button_start")) << "the one button to touch";
+    EXPECT_EQ(menu->getSelectedLevel(), "1-2");
+    EXPECT_EQ(record->getSelectMapName(), "1-2");
+    tap(find(menu, "Button_start"));
+    EXPECT_EQ(waitForLoading(20), "map/level_1-2.gmap");
+}
+
+TEST_F(MenuTest, TheTutorialsFourthStepLeadsThroughTheRolesPanel) {
+    record->changeGuideStep(4);
+    CUIMain* menu = openMenu();
+    step(2);
+    CtGuide* steps = CtGuide::getInstance();
+    CUIGuide* guide = steps->getShownGuide();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->getShowType(), 4);
+    // Any tap closes the greeting; the hand then points at each button in turn.
+    tap(find(guide->getRootNode(), "Panel_di"));
+    struct Turn {
+        const char* button; // the one the hand points at
+        int smallStep;
+    } turns[] = {{"Button_role", 2}, {"Button_role_upgrade", 3}, {"Button_role_close", 4}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.button);
+        step(2);
+        EXPECT_EQ(steps->getSmallStep(), t.smallStep);
+        guide = steps->getShownGuide();
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->getShowType(), 0);
+        vexa::Node* button = find(menu, t.button);
+        EXPECT_EQ(guide->getCanTouchBut(), button);
+        tap(button);
+    }
+    EXPECT_EQ(record->getRoleLv(1), 2) << "the upgrade was paid with the first 500 gold";
+    EXPECT_EQ(menu->getCurGType(), CUIMain::SGT_JUQING);
+    // Without a task dialog to finish in, the tutorial ends with the roles panel.
+    if (!menu->getEmbeddedTask()) {
+        step(2);
+        EXPECT_EQ(steps->getStep(), CtGuide::kFinishedStep);
+        EXPECT_FALSE(steps->getShownGuide());
+    }
+}
+
 // ---- the plain level list ---------------------------------------------------------------------------
 
 TEST_F(MenuTest, ThePlainLevelListHasARowALevelAndStartsTheOnesThatShip) {
@@ -707,9 +775,10 @@ TEST_F(MenuTest, ThePlainLevelListHasARowALevelAndStartsTheOnesThatShip) {
     auto* view = dynamic_cast<vexa::ui::ListView*>(find(list->getRootNode(), "ListView_levels"));
     ASSERT_TRUE(view && view->getItems().size() == 43u);
     EXPECT_EQ(text(find(view->getItem(1), "Text_levelName")), "1-2");
-    EXPECT_FALSE(dynamic_cast<vexa::ui::Widget*>(find(view->getItem(3), "button_start"))->isEnabled())
-        << "1-4 does not ship";
-    list->startRow(3);
+    const long missing = firstMissingLevel() - 1;
+    EXPECT_FALSE(dynamic_cast<vexa::ui::Widget*>(find(view->getItem(missing), "button_start"))->isEnabled())
+        << "a level that does not ship";
+    list->startRow(static_cast<std::size_t>(missing));
     EXPECT_EQ(waitForLoading(2), "");
     tap(find(view->getItem(1), "button_start"));
     EXPECT_EQ(waitForLoading(3), "map/level_1-2.gmap");
