@@ -143,6 +143,13 @@ bool Image::saveToPNG(const std::string& fullPath) const {
     return ok;
 }
 
+bool Image::isOpaque() const {
+    if (isEmpty()) return false;
+    for (std::size_t i = 3; i < _pixels.size(); i += 4)
+        if (_pixels[i] != 255) return false;
+    return true;
+}
+
 uint32_t Image::getPixelRGBA(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
     const uint8_t* p = _pixels.data() + (static_cast<std::size_t>(y) * _width + x) * 4;

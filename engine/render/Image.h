@@ -31,6 +31,8 @@ public:
     bool isEmpty() const { return _width <= 0 || _height <= 0; }
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
     std::vector<uint8_t>& getPixels() { return _pixels; }
+    /** Whether every pixel has alpha 255 (false for an empty image). */
+    bool isOpaque() const;
     /** The pixel at (x, y), rows from the top; 0 outside. */
     uint32_t getPixelRGBA(int x, int y) const;
 

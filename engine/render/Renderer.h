@@ -39,6 +39,11 @@ public:
     /** The colour the target is cleared to at the start of a frame (opaque black by default). */
     void setClearColor(const Color4B& color) { _clearColor = color; }
     const Color4B& getClearColor() const { return _clearColor; }
+    /** Opaque drawing (on by default): a batch whose pixels are all opaque is drawn without
+     *  blending, and the target is not cleared under an opaque picture that covers it. The
+     *  picture is the same either way; off is kept to measure against. */
+    void setOpaqueDrawing(bool on) { _opaqueDrawing = on; }
+    bool isOpaqueDrawing() const { return _opaqueDrawing; }
 
     /** Width and height of the target in pixels. */
     virtual int getTargetWidth() const = 0;
@@ -96,6 +101,7 @@ private:
     void flush();
 
     Color4B _clearColor = Color4B::BLACK;
+    bool _opaqueDrawing = true;
     FrameStats _stats, _lastStats;
     const Camera* _camera = nullptr; // not owned; set during renderScene
     Mat4 _viewProjection;
@@ -106,6 +112,7 @@ private:
     Texture2D* _batchTexture = nullptr; // retained while its batch is collected
     BlendMode _batchBlend = BlendMode::ALPHA;
     PixelRect _batchClip;
+    bool _batchOpaque = false; // every texel and vertex of the batch so far is opaque
     std::vector<ScreenVertex> _vertices;
     std::vector<int> _indices;
     std::vector<ScreenVertex> _scratch;

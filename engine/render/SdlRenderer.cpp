@@ -211,21 +211,67 @@ void SdlRenderer::beginFrame(const Color4B& color) {
     if (!_sdl) return;
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clipEnabled = false;
+    _frameClear = color;
+    _clearPending = true;
+    _opaque = OpaqueStats{};
+    if (!isOpaqueDrawing()) clearNow();
+}
+
+void SdlRenderer::clearNow() {
+    _clearPending = false;
+    // SDL clears the whole target whatever the clip rectangle.
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_sdl, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawColor(_sdl, _frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a);
     SDL_RenderClear(_sdl);
+}
+
+bool SdlRenderer::coversTarget(const RenderBatch& batch) const {
+    if (!batch.texture || batch.indexCount < 6) return false;
+    int ids[4];
+    if (!quadCorners(batch.indices, ids) || needsFan(batch.vertices, batch.indices)) return false;
+    float x0 = batch.vertices[ids[0]].x, x1 = x0, y0 = batch.vertices[ids[0]].y, y1 = y0;
+    for (int id : ids) {
+        x0 = std::min(x0, batch.vertices[id].x);
+        x1 = std::max(x1, batch.vertices[id].x);
+        y0 = std::min(y0, batch.vertices[id].y);
+        y1 = std::max(y1, batch.vertices[id].y);
+    }
+    // Screen-aligned: every corner on the box; and not so far out that it would be cut.
+    const float w = static_cast<float>(_width), h = static_cast<float>(_height), band = std::max(w, h);
+    for (int id : ids) {
+        const ScreenVertex& p = batch.vertices[id];
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+    }
+    return x0 <= 0.0f && y0 <= 0.0f && x1 >= w && y1 >= h && x0 >= -band && y0 >= -band && x1 <= w + band &&
+           y1 <= h + band;
 }
 
 void SdlRenderer::submitBatch(const RenderBatch& batch) {
     if (!_sdl || batch.clip.isEmpty()) return;
+    // A normal blend of opaque pixels replaces what is under them: drawn as such, the software
+    // renderer copies instead of blending, and the picture is the same.
+    BlendMode mode = batch.blend;
+    if (isOpaqueDrawing() && mode == BlendMode::ALPHA && batch.opaque) {
+        mode = BlendMode::NONE;
+        ++_opaque.unblendedBatches;
+    }
     SDL_Texture* tex = nullptr;
     if (batch.texture) {
         tex = textureFor(batch.texture);
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, toSdl(batch.blend));
-    } else {
-        SDL_SetRenderDrawBlendMode(_sdl, toSdl(batch.blend));
+        SDL_SetTextureBlendMode(tex, toSdl(mode));
     }
+    if (_clearPending) {
+        const bool whole = batch.clip.x <= 0 && batch.clip.y <= 0 && batch.clip.x + batch.clip.w >= _width &&
+                           batch.clip.y + batch.clip.h >= _height;
+        if (tex && mode == BlendMode::NONE && whole && coversTarget(batch)) {
+            _clearPending = false; // every pixel is drawn over
+            _opaque.clearSkipped = true;
+        } else {
+            clearNow();
+        }
+    }
+    if (!tex) SDL_SetRenderDrawBlendMode(_sdl, toSdl(mode));
     applyClip(batch.clip);
     RenderBatch drawn = batch;
     if (_software && cutFarGeometry(drawn, tex)) {
@@ -549,7 +595,10 @@ bool SdlRenderer::fixTurnedRectangles(const RenderBatch& batch) {
 }
 
 void SdlRenderer::endFrame() {
-    if (_sdl) present();
+    if (!_sdl) return;
+    if (_clearPending) clearNow(); // nothing was drawn
+    _lastOpaque = _opaque;
+    present();
 }
 
 void SdlRenderer::present() {

@@ -27,6 +27,13 @@ public:
     bool captureFrame(Image& out) override;
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
+    /** What opaque drawing spared in the last frame: batches drawn without blending, and
+     *  whether the clear was left out under a picture that covered the target. */
+    struct OpaqueStats {
+        unsigned int unblendedBatches = 0;
+        bool clearSkipped = false;
+    };
+    const OpaqueStats& getLastOpaqueStats() const { return _lastOpaque; }
 
 protected:
     SdlRenderer();
@@ -61,6 +68,11 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void forget(Upload* upload) { _uploads.erase(upload); }
     void applyClip(const PixelRect& clip);
+    /** Clears the whole target to the frame's clear colour now. */
+    void clearNow();
+    /** Whether batch is a screen-aligned textured rectangle that covers the whole target and is
+     *  drawn as SDL's plain copy of a texture rectangle (so it leaves no pixel untouched). */
+    bool coversTarget(const RenderBatch& batch) const;
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
      *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
     bool fixTurnedRectangles(const RenderBatch& batch);
@@ -73,6 +85,10 @@ private:
     std::unordered_set<Upload*> _uploads; // owned through the textures' handles
     bool _clipEnabled = false;
     PixelRect _clip;
+    // With opaque drawing the clear waits for the first batch, which may cover it.
+    bool _clearPending = false;
+    Color4B _frameClear;
+    OpaqueStats _opaque, _lastOpaque;
     bool _software = false; // SDL's software renderer (see fixTurnedRectangles)
     std::vector<ScreenVertex> _fixedVertices;
     std::vector<int> _fixedIndices;

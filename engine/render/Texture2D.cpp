@@ -8,6 +8,7 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& key) {
     if (image.isEmpty()) return nullptr;
     Texture2D* t = new (std::nothrow) Texture2D();
     if (!t) return nullptr;
+    t->_opaque = image.isOpaque();
     t->_image = std::move(image);
     t->_path = key;
     t->autorelease();

@@ -25,6 +25,8 @@ public:
         return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh()));
     }
     const Image& getImage() const { return _image; }
+    /** Every texel is opaque (alpha 255), known when the texture was made. */
+    bool isOpaque() const { return _opaque; }
     /** The cache key (the full path for files). */
     const std::string& getPath() const { return _path; }
 
@@ -47,6 +49,7 @@ private:
     std::string _path;
     Filter _filter = Filter::LINEAR;
     Wrap _wrapS = Wrap::CLAMP, _wrapT = Wrap::CLAMP;
+    bool _opaque = false;
     void* _backendHandle = nullptr;
     std::function<void(void*)> _backendDeleter;
 };

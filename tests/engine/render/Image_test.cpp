@@ -61,6 +61,23 @@ protected:
     testsupport::TempDir dir;
 };
 
+TEST_F(ImageTest, OpaqueWhenEveryPixelHasFullAlpha) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> rgba;
+        int w, h;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"all opaque", {1, 2, 3, 255, 4, 5, 6, 255}, 2, 1, true},
+        {"the last pixel translucent", {1, 2, 3, 255, 4, 5, 6, 254}, 2, 1, false},
+        {"transparent black", {0, 0, 0, 0}, 1, 1, false},
+        {"empty", {}, 0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vexa::Image(c.w, c.h, c.rgba).isOpaque(), c.opaque) << c.name;
+}
+
 TEST_F(ImageTest, PngRoundTripKeepsEveryPixelAndTheHeaderTellsTheSides) {
     std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0,  255, 0,
                                1,   2, 3, 4,   5, 6,   7, 8,   9, 10, 11,  12};

@@ -8,6 +8,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -240,6 +241,79 @@ TEST_F(RendererTest, SpritesDrawWithTheirDisplayedColourAndOpacity) {
     EXPECT_COLOR_NEAR(pixelAt(300, 100), Color4B(128, 128, 128, 255), 2);
     EXPECT_COLOR_NEAR(pixelAt(500, 100), Color4B(128, 128, 128, 255), 2);
     EXPECT_COLOR_NEAR(pixelAt(500, 300), Color4B::WHITE, 0);
+}
+
+TEST_F(RendererTest, OpaqueDrawingGivesThePictureOfBlending) {
+    // Opaque pixels are drawn without blending and the clear is left out under a picture that
+    // covers the target; every frame must come out as it does with both switched off. Before
+    // each case a magenta frame fills the target, which a clear wrongly left out would show.
+    Texture2D* sky = makeTexture("sky", 16, 32, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(40 + 8 * y), static_cast<uint8_t>(90 + 4 * x), 230, 255);
+    });
+    Texture2D* framed = makeTexture("framed", 8, 8, [](int x, int y) {
+        bool edge = x == 0 || y == 0 || x == 7 || y == 7;
+        return Color4B(250, 200, 20, edge ? 0 : 255);
+    });
+    Texture2D* magenta = solidTexture("magenta", 4, 4, Color4B(255, 0, 255, 255));
+    ASSERT_TRUE(sky->isOpaque());
+    ASSERT_FALSE(framed->isOpaque());
+    struct Case {
+        const char* name;
+        float skyY, skyW, skyH, skyRotation;
+        uint8_t skyOpacity;
+        bool clearSkipped;
+    };
+    const Case cases[] = {
+        {"a picture that covers the target", 540, 648, 1080, 0, 255, true},
+        {"a picture larger than the target", 540, 900, 1400, 0, 255, true},
+        {"a picture one row short of the target", 540.5f, 648, 1079, 0, 255, false},
+        {"a picture turned a quarter", 540, 1100, 1100, 90, 255, false},
+        {"a faded picture", 540, 648, 1080, 0, 200, false},
+        {"no picture", 540, 0, 0, 0, 255, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pictures[2];
+        for (bool opaque : {true, false}) {
+            renderer->setOpaqueDrawing(opaque);
+            Node* fill = box(magenta, 324, 540, 648, 1080);
+            scene->addChild(fill);
+            renderFrame();
+            fill->removeFromParent();
+            Node* content = Node::create();
+            scene->addChild(content);
+            if (c.skyW > 0) {
+                Sprite* back = box(sky, 324, c.skyY, c.skyW, c.skyH);
+                back->setRotation(c.skyRotation);
+                back->setOpacity(c.skyOpacity);
+                content->addChild(back);
+            }
+            content->addChild(box(framed, 200, 300, 120, 120)); // blended edges
+            Sprite* faded = box(sky, 450, 300, 100, 100);
+            faded->setOpacity(100);
+            content->addChild(faded);
+            Sprite* tinted = box(sky, 324, 700, 100, 100);
+            tinted->setColor(Color3B(255, 120, 0));
+            content->addChild(tinted);
+            DrawNode* shapes = DrawNode::create();
+            shapes->drawSolidRect(Vec2(20, 900), Vec2(120, 1000), Color4F(0.2f, 0.8f, 0.3f, 1.0f));
+            shapes->drawSolidRect(Vec2(60, 940), Vec2(200, 1040), Color4F(1.0f, 1.0f, 1.0f, 0.5f));
+            content->addChild(shapes);
+            renderFrame();
+            content->removeFromParent();
+            pictures[opaque ? 0 : 1] = frame.getPixels();
+            if (opaque) {
+                EXPECT_EQ(renderer->getLastOpaqueStats().clearSkipped, c.clearSkipped);
+                // The picture's own batch, when it is opaque (the others mix opaque and
+                // translucent pixels).
+                EXPECT_EQ(renderer->getLastOpaqueStats().unblendedBatches,
+                          c.skyW > 0 && c.skyOpacity == 255 ? 1u : 0u);
+            } else {
+                EXPECT_EQ(renderer->getLastOpaqueStats().unblendedBatches, 0u);
+            }
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
 }
 
 TEST_F(RendererTest, ARectangleWiderThanARepeatingTextureTilesIt) {
