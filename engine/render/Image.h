@@ -23,6 +23,19 @@ public:
     /** Reads the sides a PNG or JPEG header declares without decoding anything; false for
      *  other formats and for headers too short or damaged to say. */
     static bool peekSize(const uint8_t* data, std::size_t size, int& width, int& height);
+    /** Reads a whole image file (at most the size an image file may have); false when it
+     *  cannot be read or is too large. */
+    static bool readFile(const std::string& fullPath, std::vector<uint8_t>& bytes);
+    /** Whether data starts like a PNG file. */
+    static bool isPng(const uint8_t* data, std::size_t size);
+    /** Decodes a PNG file held in memory straight into rows of straight RGBA (pitch bytes
+     *  apart, rows from the top) that must be exactly width x height (its header's sides, see
+     *  peekSize): no copy of the picture is made on the way. False when it cannot be decoded
+     *  or has other sides (the rows may then hold part of it). */
+    static bool decodePngInto(const uint8_t* data, std::size_t size, int width, int height, uint8_t* rows,
+                              int pitch);
+    /** Whether an image of these sides is accepted. */
+    static bool sidesAllowed(long long width, long long height);
     /** Writes the image as PNG; false when it cannot be written. */
     bool saveToPNG(const std::string& fullPath) const;
 

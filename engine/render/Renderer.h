@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vexa {
@@ -51,6 +53,24 @@ public:
     /** The last drawn frame as opaque RGBA pixels (rows from the top, the target's size);
      *  false when the backend cannot read it back. */
     virtual bool captureFrame(Image& out) = 0;
+    /** Uploads texture to the backend now rather than at its first draw; a backend that keeps
+     *  the pixels itself takes them over (the texture drops its copy). False when it did not. */
+    virtual bool uploadTexture(Texture2D* texture) {
+        (void)texture;
+        return false;
+    }
+    /** A texture (autoreleased) of width x height texels under key whose pixels fill writes
+     *  straight into the backend's own copy: rows of straight RGBA from the top, pitch bytes
+     *  apart; the picture is never held twice. Null when the backend has no such memory for
+     *  these sides or fill failed. */
+    virtual Texture2D* createTextureFrom(int width, int height, const std::string& key,
+                                         const std::function<bool(uint8_t* rows, int pitch)>& fill) {
+        (void)width;
+        (void)height;
+        (void)key;
+        (void)fill;
+        return nullptr;
+    }
 
     // ---- used while a frame is drawn ----------------------------------------------------
     /** The standard walk of one node: nothing when it is invisible; otherwise the children

@@ -25,7 +25,10 @@ static_assert(offsetof(ScreenVertex, u) == offsetof(SDL_Vertex, tex_coord),
 struct SdlRenderer::Upload {
     SdlRenderer* owner = nullptr;
     SDL_Texture* texture = nullptr;
-    int scaleMode = -1; // the SDL_ScaleMode last applied
+    Texture2D* picture = nullptr; // the texture whose handle this is (alive while it is)
+    bool streaming = false;       // made SDL_TEXTUREACCESS_STREAMING: its pixels can be locked
+    int sx = 1, sy = 1;           // each texel uploaded sx by sy times (see doubleTinySides)
+    int scaleMode = -1;           // the SDL_ScaleMode last applied
 };
 
 namespace {
@@ -107,6 +110,19 @@ Image doubleTinySides(const Image& img) {
     return Image(w, h, std::move(px));
 }
 
+bool fillTexture(SDL_Texture* t, bool streaming, const Image& img) {
+    const std::size_t row = static_cast<std::size_t>(img.getWidth()) * 4;
+    if (!streaming) return SDL_UpdateTexture(t, nullptr, img.getPixels().data(), static_cast<int>(row)) == 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < img.getHeight(); ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                    img.getPixels().data() + static_cast<std::size_t>(y) * row, row);
+    SDL_UnlockTexture(t);
+    return true;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer() = default;
@@ -132,9 +148,11 @@ bool SdlRenderer::initWithSdlRenderer(SDL_Renderer* renderer, int width, int hei
 }
 
 void SdlRenderer::releaseSdlRenderer() {
-    // Each texture drops its handle, which runs the deleter below and frees the SDL texture
-    // while the SDL renderer still exists.
+    // The textures get their pixels back, and their handles stay without an SDL texture: the
+    // next renderer that draws one uploads it again.
     std::vector<Upload*> uploads(_uploads.begin(), _uploads.end());
+    for (Upload* u : uploads)
+        handBack(u);
     for (Upload* u : uploads)
         u->owner = nullptr;
     _uploads.clear();
@@ -151,7 +169,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* upload = static_cast<Upload*>(texture->getBackendHandle());
     if (!upload || upload->owner != this || !upload->texture) {
         // First use here (or the texture was uploaded to another renderer, or that renderer
-        // is gone): upload it now; the old handle's deleter frees the old copy.
+        // is gone): upload it now; the old handle's deleter frees the old copy. The pixels are
+        // the texture's, or the other renderer's, which hands them back first.
+        if (upload && upload->owner && upload->owner != this) upload->owner->handBack(upload);
         const Image& original = texture->getImage();
         if (original.isEmpty()) return nullptr;
         // SDL's software triangles sample only the first texel along a side of exactly two
@@ -160,29 +180,20 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         if (_software && (original.getWidth() == 2 || original.getHeight() == 2))
             doubled = doubleTinySides(original);
         const Image& img = doubled.isEmpty() ? original : doubled;
-        SDL_Texture* t = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        // The software renderer keeps a streaming texture as one plain surface, which can be
+        // read back without a second copy; other renderers keep theirs on the device.
+        SDL_Texture* t = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32,
+                                           _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                            img.getWidth(), img.getHeight());
         if (!t) return nullptr;
-        if (SDL_UpdateTexture(t, nullptr, img.getPixels().data(), img.getWidth() * 4) != 0) {
+        if (!fillTexture(t, _software, img)) {
             SDL_DestroyTexture(t);
             return nullptr;
         }
-        upload = new (std::nothrow) Upload();
-        if (!upload) {
-            SDL_DestroyTexture(t);
+        if (!adopt(texture, t, _software, img.getWidth() / original.getWidth(),
+                   img.getHeight() / original.getHeight()))
             return nullptr;
-        }
-        upload->owner = this;
-        upload->texture = t;
-        _uploads.insert(upload);
-        texture->setBackendHandle(upload, [](void* handle) {
-            auto* u = static_cast<Upload*>(handle);
-            if (u->owner) {
-                u->owner->forget(u);
-                if (u->texture) SDL_DestroyTexture(u->texture);
-            }
-            delete u;
-        });
+        upload = static_cast<Upload*>(texture->getBackendHandle());
     }
     int scale =
         texture->getFilter() == Texture2D::Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
@@ -191,6 +202,122 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         upload->scaleMode = scale;
     }
     return upload->texture;
+}
+
+bool SdlRenderer::adopt(Texture2D* texture, SDL_Texture* t, bool streaming, int sx, int sy) {
+    auto* upload = new (std::nothrow) Upload();
+    if (!upload) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    upload->owner = this;
+    upload->texture = t;
+    upload->picture = texture;
+    upload->streaming = streaming;
+    upload->sx = sx;
+    upload->sy = sy;
+    _uploads.insert(upload);
+    texture->setBackendHandle(upload, [](void* handle) {
+        auto* u = static_cast<Upload*>(handle);
+        if (u->owner) {
+            u->owner->forget(u);
+            if (u->texture) SDL_DestroyTexture(u->texture);
+        }
+        delete u;
+    });
+    // One copy of each picture: the renderer holds it now.
+    texture->releaseImage();
+    return true;
+}
+
+bool SdlRenderer::uploadTexture(Texture2D* texture) {
+    return textureFor(texture) != nullptr;
+}
+
+Texture2D* SdlRenderer::createTextureFrom(int width, int height, const std::string& key,
+                                          const std::function<bool(uint8_t*, int)>& fill) {
+    if (!_sdl || !_software || !fill || !Image::sidesAllowed(width, height)) return nullptr;
+    if (width == 2 || height == 2) return nullptr; // uploaded doubled (see textureFor)
+    SDL_Texture* t =
+        SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    auto* rows = static_cast<uint8_t*>(pixels);
+    const bool filled = fill(rows, pitch);
+    bool opaque = filled;
+    for (int y = 0; y < height && opaque; ++y) {
+        const uint8_t* row = rows + static_cast<std::size_t>(y) * pitch;
+        for (int x = 0; x < width && opaque; ++x)
+            opaque = row[static_cast<std::size_t>(x) * 4 + 3] == 255;
+    }
+    SDL_UnlockTexture(t);
+    Texture2D* texture = filled ? Texture2D::createForUpload(width, height, key) : nullptr;
+    if (!texture) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    texture->setOpaque(opaque);
+    return adopt(texture, t, true, 1, 1) ? texture : nullptr;
+}
+
+void SdlRenderer::handBack(Upload* u) {
+    Texture2D* picture = u->picture;
+    if (!picture || !u->texture || !picture->getImage().isEmpty()) return;
+    const int w = picture->getPixelsWide() * u->sx, h = picture->getPixelsHigh() * u->sy;
+    std::vector<uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    bool read = false;
+    if (u->streaming) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(u->texture, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&px[static_cast<std::size_t>(y) * w * 4],
+                            static_cast<const uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                            static_cast<std::size_t>(w) * 4);
+            SDL_UnlockTexture(u->texture);
+            read = true;
+        }
+    } else if (SDL_Texture* target =
+                   SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h)) {
+        // A device texture: copied texel for texel onto a target and read from there.
+        SDL_Texture* before = SDL_GetRenderTarget(_sdl);
+        if (SDL_SetRenderTarget(_sdl, target) == 0) {
+            SDL_RenderSetClipRect(_sdl, nullptr);
+            SDL_SetTextureBlendMode(u->texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(u->texture, SDL_ScaleModeNearest);
+            u->scaleMode = SDL_ScaleModeNearest;
+            read = SDL_RenderCopy(_sdl, u->texture, nullptr, nullptr) == 0 &&
+                   SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) == 0;
+            SDL_SetRenderTarget(_sdl, before);
+            _clipEnabled = false;
+        }
+        SDL_DestroyTexture(target);
+    }
+    Image back;
+    if (read) {
+        if (u->sx > 1 || u->sy > 1) {
+            // Uploaded with doubled texels: every other one is the picture's.
+            const int pw = picture->getPixelsWide(), ph = picture->getPixelsHigh();
+            std::vector<uint8_t> single(static_cast<std::size_t>(pw) * ph * 4);
+            for (int y = 0; y < ph; ++y)
+                for (int x = 0; x < pw; ++x)
+                    std::memcpy(&single[(static_cast<std::size_t>(y) * pw + x) * 4],
+                                &px[(static_cast<std::size_t>(y * u->sy) * w + x * u->sx) * 4], 4);
+            px.swap(single);
+            back = Image(pw, ph, std::move(px));
+        } else {
+            back = Image(w, h, std::move(px));
+        }
+    } else {
+        // Nothing to read from: a picture of a file is decoded again.
+        back.initWithFile(picture->getPath());
+    }
+    picture->restoreImage(std::move(back));
 }
 
 void SdlRenderer::applyClip(const PixelRect& clip) {

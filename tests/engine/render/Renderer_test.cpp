@@ -12,6 +12,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -378,27 +380,92 @@ TEST_F(RendererTest, BatchesConsecutiveQuadsOfOneTextureAndBlendMode) {
     }
 }
 
-TEST_F(RendererTest, TexturesUploadOnFirstUseAndGoWithTheCacheOrTheRenderer) {
+TEST_F(RendererTest, TexturesUploadWhenMadeAndGoWithTheCacheOrTheRenderer) {
+    // Made while the director has a renderer: uploaded at once, and the texture lets its own
+    // copy of the pixels go.
+    const std::size_t liveBefore = Texture2D::getLiveBytes();
     Texture2D* t = solidTexture("t", 4, 4, kRed);
-    EXPECT_EQ(t->getBackendHandle(), nullptr);
+    EXPECT_NE(t->getBackendHandle(), nullptr);
+    EXPECT_TRUE(t->getImage().isEmpty());
+    EXPECT_EQ(t->getPixelsWide(), 4);
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore + 4 * 4 * 4);
+    EXPECT_GE(Texture2D::getPeakBytes(), Texture2D::getLiveBytes());
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
     scene->addChild(box(t, 100, 100, 10, 10));
     renderFrame();
-    EXPECT_NE(t->getBackendHandle(), nullptr);
-    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), kRed, 0);
     scene->removeAllChildren();
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
     EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore);
 
-    // A renderer that goes first leaves the texture usable by the next one.
-    Texture2D* u = solidTexture("u", 4, 4, kGreen);
-    scene->addChild(Camera::createDefaultCamera());
-    scene->addChild(box(u, 100, 100, 10, 10));
-    renderFrame();
+    // Made without a renderer: uploaded on first use. A renderer that goes first hands the
+    // pixels back, so the next one draws the same picture; so does one that takes a texture
+    // over from a renderer still alive. Pictures of two texels a side are uploaded doubled and
+    // come back as they were.
     Director::getInstance()->setRenderer(nullptr);
+    Texture2D* u = makeTexture("u", 3, 2, [](int x, int y) { return Color4B(80 * x, 120 * y, 200, 255); });
+    EXPECT_EQ(u->getBackendHandle(), nullptr);
+    EXPECT_FALSE(u->getImage().isEmpty());
+    const std::vector<uint8_t> pixels = u->getImage().getPixels();
+    Director::getInstance()->setRenderer(renderer.get());
+    scene->addChild(Camera::createDefaultCamera());
+    Sprite* s = box(u, 100, 100, 30, 20);
+    s->getTexture()->setFilter(Texture2D::Filter::NEAREST);
+    scene->addChild(s);
+    renderFrame();
+    EXPECT_TRUE(u->getImage().isEmpty());
+    const std::vector<uint8_t> first = frame.getPixels();
+    std::unique_ptr<OffscreenRenderer> other = OffscreenRenderer::create(648, 1080);
+    Director::getInstance()->setRenderer(other.get());
+    Director::getInstance()->mainLoop(); // taken over while the first renderer lives
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+    EXPECT_EQ(other->getUploadedTextureCount(), 1u);
+    Director::getInstance()->setRenderer(nullptr);
+    other.reset(); // goes first: the texture has its pixels again
+    ASSERT_FALSE(u->getImage().isEmpty());
+    EXPECT_EQ(u->getImage().getPixels(), pixels);
     renderer = OffscreenRenderer::create(648, 1080);
     Director::getInstance()->setRenderer(renderer.get());
     renderFrame();
-    EXPECT_COLOR_NEAR(pixelAt(100, 100), kGreen, 0);
+    EXPECT_EQ(frame.getPixels(), first);
+}
+
+TEST_F(RendererTest, APictureFileIsDecodedStraightIntoTheRenderer) {
+    // The texture of a PNG file never holds the picture itself: it is decoded into the
+    // renderer's texture, and comes back when the renderer goes first.
+    testsupport::TempDir dir;
+    std::vector<uint8_t> px(6 * 5 * 4);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 29);
+    ASSERT_TRUE(Image(6, 5, px).saveToPNG(dir.file("pic.png")));
+    px[3] = 17; // one translucent texel
+    ASSERT_TRUE(Image(6, 5, px).saveToPNG(dir.file("soft.png")));
+    testsupport::writeFile(dir.file("bad.png"), "\x89PNG\r\n\x1a\n but nothing after the signature");
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const std::size_t liveBefore = Texture2D::getLiveBytes();
+    EXPECT_EQ(cache->addImage(dir.file("bad.png")), nullptr);
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore);
+    Texture2D* t = cache->addImage(dir.file("pic.png"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->getImage().isEmpty());
+    EXPECT_NE(t->getBackendHandle(), nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 6);
+    EXPECT_EQ(t->getPixelsHigh(), 5);
+    EXPECT_TRUE(t->isOpaque());
+    EXPECT_FALSE(cache->addImage(dir.file("soft.png"))->isOpaque());
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore + 2 * 6 * 5 * 4);
+    Sprite* s = box(t, 324, 540, 60, 50);
+    s->getTexture()->setFilter(Texture2D::Filter::NEAREST);
+    scene->addChild(s);
+    renderFrame();
+    px[3] = 255;
+    // The top left texel, as the picture holds it.
+    EXPECT_COLOR_NEAR(pixelAt(295, 564), Color4B(px[0], px[1], px[2], 255), 0);
+    Director::getInstance()->setRenderer(nullptr);
+    renderer.reset();
+    ASSERT_FALSE(t->getImage().isEmpty());
+    EXPECT_EQ(t->getImage().getPixels(), px);
 }
 
 TEST_F(RendererTest, QuarterTurnsKeepThePictureTheRightWayRound) {
