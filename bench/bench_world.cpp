@@ -23,6 +23,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/io/UserDefault.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -98,6 +99,8 @@ struct LevelWorld {
     float top = 0.0f; // the highest stack of the three layers
 
     explicit LevelWorld(int sections, int scale = 1) {
+        // The record the world reads and the run's power charge stay in memory.
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
         director = vexa::Director::getInstance();
         benchsupport::setDesignView(director);
         vexa::Scene* scene = vexa::Scene::createWithPhysics();
@@ -127,6 +130,7 @@ struct LevelWorld {
     ~LevelWorld() {
         vexa::Director::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
     }
 

@@ -1,5 +1,9 @@
 #include "host/CommandLine.h"
 
+#include "host/HostServices.h"
+
+#include "engine/io/HttpClient.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
@@ -68,6 +72,20 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
+        {"--time-server", true, "URL|off: the time server to ask (default: the session's own on loopback)",
+         [](HostOptions& o, const std::string& v) {
+             o.timeServer = v;
+             return v == "off" || vexa::HttpClient::isAcceptedUrl(v);
+         }},
+        {"--share-succeeds", false, "every share request succeeds",
+         [](HostOptions& o, const std::string&) { return o.shareSucceeds = true; }},
+        {"--clock", true, "LOCALTIME: the session starts at this local time (YYYY-MM-DDTHH:MM[:SS])",
+         [](HostOptions& o, const std::string& v) {
+             int64_t t = 0;
+             if (!HostServices::parseLocalClock(v, t)) return false;
+             o.clockStart = t;
+             return true;
+         }},
     };
     return table;
 }

@@ -33,6 +33,13 @@ struct HostOptions {
     std::string animArmature;
     /** A level file to show (for now the world alone, the view climbing by itself). */
     std::string level;
+    /** --time-server: "" the session's own local time service, "off" every request fails as
+     *  offline, else the address to ask. */
+    std::string timeServer;
+    /** --share-succeeds: every share request succeeds. */
+    bool shareSucceeds = false;
+    /** --clock: the session starts at this Unix time (given as a local time). */
+    std::optional<int64_t> clockStart;
 };
 
 struct ParseResult {

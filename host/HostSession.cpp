@@ -6,6 +6,7 @@
 #include "host/LevelViewer.h"
 
 #include "game/app/CSingletonMgr.h"
+#include "game/record/CGameRecordDataMgr.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -15,6 +16,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
@@ -140,6 +142,9 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
+    // Before the first scene, whose set-up may read the clock or the configuration.
+    _services = std::make_unique<HostServices>(_opt, [this] { return _frames; });
+    _services->start(vexa::FileUtils::getInstance()->getWritablePath());
     // Asynchronous armature loads wait for the worker at the start of the next frame in
     // headless runs (a run repeats exactly); a window never waits for them.
     vexa::ArmatureDataManager::setAsyncDeterministic(_opt.headless);
@@ -212,6 +217,8 @@ void HostSession::teardown() {
         _router.reset();
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
+        // The HTTP worker posts to the director's scheduler too.
+        if (_services) _services->stop();
         _director->setRenderer(nullptr);
         vexa::ui::LayoutReader::destroyInstance();
         // Before the frames and textures its files hold; it also ends the loader thread while
@@ -220,8 +227,12 @@ void HostSession::teardown() {
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
-        // The game's managers after the scenes, which hand their worlds back to them on exit.
+        // The game's managers after the scenes, which hand their worlds back to them on exit;
+        // the record is written before any of them goes.
+        if (CGameRecordDataMgr* record = CGameRecordDataMgr::_singleton) record->_record();
         CSingletonMgr::destoryAllGlobalInstance();
+        // Closing the record's store folds its journal into the file.
+        vexa::UserDefault::destroyInstance();
         vexa::FontCache::destroyInstance();
         _director = nullptr;
     } else {

@@ -5,6 +5,7 @@
 // destructor tears everything down in a safe order (audio, caches, director, files).
 
 #include "host/CommandLine.h"
+#include "host/HostServices.h"
 #include "host/InputRouter.h"
 #include "host/RunReport.h"
 #include "host/ScreenshotWriter.h"
@@ -41,6 +42,8 @@ public:
 
     vexa::Director* director() const { return _director; }
     InputRouter& router() { return *_router; }
+    /** The clock, time server and host class of the session; null before start(). */
+    HostServices* services() const { return _services.get(); }
     /** Frames run so far. */
     long long frames() const { return _frames; }
     bool reachedFrameLimit() const { return _opt.frames > 0 && _frames >= _opt.frames; }
@@ -61,6 +64,7 @@ private:
     ScreenshotWriter _screenshots;
     RunReport _report;
     std::unique_ptr<InputRouter> _router;
+    std::unique_ptr<HostServices> _services;
     vexa::Director* _director = nullptr; // the shared instance while the session runs
     vexa::Renderer* _renderer = nullptr; // not owned
     uint32_t _seed = 1;

@@ -2,14 +2,13 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
-#include "game/app/CResourceCipher.h"
 #include "game/app/GameHelpers.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
-#include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -32,12 +31,14 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
     }
     // What the launch sets up before any file is read: the key of the protected files (the
     // configuration ships protected) and the global configuration. Then the one-time data the
-    // blocks and the player read.
-    CResourceCipher::installBuildKeys();
-    if (vexa::Configuration* config = vexa::Configuration::getInstance())
-        config->loadConfigFile("config/globalCon.con");
+    // blocks, the player and the record read, in the order of the game's data initialisation.
+    CGameRecordDataMgr::StaticInit();
     if (CBlockConData* blocks = CBlockConData::getInstance()) blocks->init();
     if (CPlayerConData* roles = CPlayerConData::getInstance()) roles->init();
+    if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) {
+        record->init();
+        record->updateDayInfo();
+    }
 
     CGameWorldMgr* worlds = CGameWorldMgr::getInstance();
     CGameWorld* world = worlds ? worlds->newGameWorld(path) : nullptr;

@@ -1,6 +1,7 @@
 #include "host/WindowHost.h"
 
 #include "host/HostSession.h"
+#include "host/ShareConfirmation.h"
 #include "host/WindowInput.h"
 
 #include "engine/audio/AudioEngine.h"
@@ -63,6 +64,8 @@ public:
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count()));
         _renderer->setKeepFrames(!_opt.screenshot.empty() || _opt.screenshotEvery > 0);
         session.start(seed, pixelSize(), _renderer.get());
+        if (!_opt.shareSucceeds && session.services() && session.services()->activity())
+            session.services()->activity()->setShareAnswer([this] { return confirmShare(_window); });
         _session = &session;
         loop();
         _session = nullptr;

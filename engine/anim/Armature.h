@@ -59,9 +59,9 @@ public:
     /** Puts body into the physics slot of the bone (retained by it) and pins it to this
      *  armature: the body takes the bone's place as it is when it first joins a world (or now,
      *  when it is in one) and from then on moves with the armature and its ancestors but not
-     *  with the animation. Owners whose body must follow the animated bone read the bone's
-     *  getNodeToArmatureTransform() every tick and add its change to the body's offsets. False
-     *  (nothing changed) for a null body or an unknown bone. */
+     *  with the animation. Owners whose body must follow the animated bone bind it through a
+     *  BoneBodyFollower and call its follow() every tick. False (nothing changed) for a null
+     *  body or an unknown bone. */
     bool bindPhysicsBodyToBone(PhysicsBody* body, const std::string& boneName);
 
     // ---- Node ---------------------------------------------------------------------------

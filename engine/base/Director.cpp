@@ -5,6 +5,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/View.h"
+#include "engine/io/WallClock.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
@@ -161,6 +162,8 @@ void Director::mainLoop() {
     if (_nextScene) switchScene();
     AutoreleasePool::getInstance().clear();
     ++_frames;
+    // A headless run's wall clock moves by exactly one frame step per frame.
+    WallClock::advanceFrame(_interval);
     observe(9, false);
 }
 

@@ -9,25 +9,8 @@ bool CBlockConData::init() {
 }
 
 const char* CBlockConData::getSectionName(MapBlockType type) {
-    switch (type) {
-    case MBT_FLOOR: return "blockFloorConfig";
-    case MBT_PEDAL: return "blockPedalConfig";
-    case MBT_SPRING: return "blockSpringConfig";
-    case MBT_ONCE_PEDAL: return "blockOncePedalConfig";
-    case MBT_MOVEABLE: return "blockMoveableConfig";
-    case MBT_FLICKER: return "blockFickerConfig";
-    case MBT_THORN: return "blockThornConfig";
-    case MBT_SLIDEWAY: return "blockSlideWayConfig";
-    case MBT_THORN_BALL: return "blockThronBallConfig";
-    case MBT_AEROLITE_SPAWN: return "blockAeroliteSpawnConfig";
-    case MBT_SHAKE_BOARD: return "blockShakeBoardConfig";
-    case MBT_FLIP_PEDAL: return "blockFilpPedalConfig";
-    case MBT_STOVE_PEDAL: return "blockStovePedalConfig";
-    case MBT_CONVERT_LAYER: return "blockConvertlayerConfig";
-    case MBT_SHAKE_ROPE: return "blockShakeRopeConfig";
-    case MBT_THORN_PEDAL: return "blockThornPedalConfig";
-    default: return "";
-    }
+    const MapBlockKind* kind = findMapBlockKind(type);
+    return kind ? kind->configSection : "";
 }
 
 vexa::Value CBlockConData::getBlockConfig(MapBlockType type, const std::string& key) const {

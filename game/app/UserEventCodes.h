@@ -32,7 +32,7 @@ enum USER_EVENT_GAME_CODE : int {
     UEV_GAME_DIALOG_SHOWN = 1017,          // pointer: the dialog
     UEV_GAME_DIALOG_HIDDEN = 1018,         // pointer: the dialog
     UEV_GAME_RECORD_CHANGED = 1019,        // none: stored goods changed, refresh displays
-    UEV_GAME_TIME_KNOWN = 1020,            // int: the current time
+    UEV_GAME_TIME_KNOWN = 1020,            // double: the current time, whole seconds
     UEV_GAME_TIME_FAILED = 1021,           // int: failed time requests so far
     UEV_GAME_SIGNIN_REFRESHED = 1022,      // none
     UEV_GAME_COINS_COLLECTED = 1023,       // int: GOLDCOIN_TYPE

@@ -7,12 +7,21 @@
 #include "game/map/NodeCustomProperty.h"
 #include "game/world/CGameWorld.h"
 
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionMove.h"
+#include "engine/action/Sequence.h"
+#include "engine/action/Speed.h"
+#include "engine/anim/Armature.h"
+#include "engine/anim/Bone.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShapePolygon.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 CBaseMapBlock::~CBaseMapBlock() = default;
 
@@ -21,7 +30,8 @@ bool CBaseMapBlock::init(vexa::Node* node) {
     setRenderNode(node);
     initUserEventLse();
     if (UserEventLse* l = getUserEventLse()) l->addNoticeOEC(UEC_GAME);
-    return true;
+    const MapBlockKind* kind = findMapBlockKind(getBlockType());
+    return !kind || findMissingBlockPart(*kind, node).empty();
 }
 
 void CBaseMapBlock::onEnterGameWorld() {
@@ -96,4 +106,54 @@ void CBaseMapBlock::leaveMap() {
         return;
     }
     if (_gameWorld) _gameWorld->removeGameObject(this, -1);
+}
+
+bool CBaseMapBlock::readContact(vexa::PhysicsContact& contact, vexa::PhysicsShape** mine,
+                                CGameWorldObject** other, float* approach) const {
+    vexa::PhysicsShape* a = contact.getShapeA();
+    vexa::PhysicsShape* b = contact.getShapeB();
+    const bool mineIsA = a && a->getBody() == _phyBody;
+    if (!_phyBody || (!mineIsA && !(b && b->getBody() == _phyBody))) return false;
+    *mine = mineIsA ? a : b;
+    vexa::PhysicsShape* theirs = mineIsA ? b : a;
+    vexa::PhysicsBody* otherBody = theirs ? theirs->getBody() : nullptr;
+    *other = otherBody ? dynamic_cast<CGameWorldObject*>(otherBody->getUserData()) : nullptr;
+    const float ny = contact.getContactData()->normal.y;
+    *approach = mineIsA ? -ny : ny;
+    return true;
+}
+
+bool CBaseMapBlock::sendBlockEvent(CGameWorldObject* other, int code, bool withData) {
+    if (!other) return false;
+    return other->onUserEvent(withData ? USER_EVENTDATA(UEC_BLOCK, code, vexa::Value(1.0f))
+                                       : USER_EVENTDATA(UEC_BLOCK, code));
+}
+
+void CBaseMapBlock::runLandingBounce() {
+    if (!_renderNode) return;
+    vexa::Sequence* bounce = vexa::Sequence::create({vexa::MoveBy::create(0.2f, vexa::Vec2(0.0f, -20.0f)),
+                                                     vexa::MoveBy::create(0.2f, vexa::Vec2(0.0f, 20.0f))});
+    vexa::EaseBounceOut* eased = bounce ? vexa::EaseBounceOut::create(bounce) : nullptr;
+    vexa::Speed* scaled = eased ? vexa::Speed::create(eased, getTimeSpeed()) : nullptr;
+    if (scaled) _renderNode->runAction(scaled);
+}
+
+vexa::Size CBaseMapBlock::scaledShapeSize(const vexa::Node* child, const vexa::Node* blockNode) {
+    const vexa::Size& cs = child->getContentSize();
+    return vexa::Size(cs.width * child->getScaleX() * blockNode->getScaleX(),
+                      cs.height * child->getScaleY() * blockNode->getScaleY());
+}
+
+vexa::Armature* CBaseMapBlock::findArmature(vexa::Node* node) {
+    return node ? dynamic_cast<vexa::Armature*>(node->getChildByName("root")) : nullptr;
+}
+
+vexa::PhysicsShapePolygon* CBaseMapBlock::createColliderShape(const vexa::Bone* bone,
+                                                              const vexa::PhysicsMaterial& material,
+                                                              const vexa::Vec2& offset) {
+    if (!bone || bone->getColliderCount() < 1) return nullptr;
+    const std::vector<vexa::Vec2>& contour = bone->getColliderContour(0);
+    const std::vector<vexa::Vec2> points(contour.rbegin(), contour.rend());
+    return vexa::PhysicsShapePolygon::create(points.data(), static_cast<int>(points.size()), material,
+                                             offset);
 }

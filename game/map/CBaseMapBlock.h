@@ -9,10 +9,20 @@
 #include "game/world/CGameObject_haveRender.h"
 #include "game/world/IGameObject_havePhy.h"
 
+#include "engine/base/Size.h"
 #include "engine/base/Value.h"
+#include "engine/base/Vec2.h"
+#include "engine/physics/PhysicsMaterial.h"
 
 #include <map>
 #include <string>
+
+namespace vexa {
+class Armature;
+class Bone;
+class PhysicsShape;
+class PhysicsShapePolygon;
+} // namespace vexa
 
 class CMapLayer;
 
@@ -29,7 +39,8 @@ public:
     bool onUserEvent(USER_EVENTDATA e) override;
 
     /** node becomes the render node (retained) and the block listens to UEC_GAME; false for
-     *  a null node. Every block kind calls this first. */
+     *  a null node and for a node that lacks a part its kind builds on (the named children and
+     *  bones of its row in the kinds' table, MapBlockType.h). Every block kind calls this first. */
     virtual bool init(vexa::Node* node);
     virtual MapBlockType getBlockType() const { return MBT_NONE; }
     /** Back to the state of a fresh section (nothing in the base). */
@@ -56,6 +67,29 @@ public:
     /** In an endless world the block is only hidden and disabled (reset brings it back); in
      *  a story world it leaves the world at the end of the tick. */
     void leaveMap();
+
+    // ---- shared by the kinds ------------------------------------------------------------
+    /** This block's shape in contact, the other object (null when the other body has none) and
+     *  the approach value: the normal's y, negated when this block's shape comes first, so
+     *  below 0 means the other object comes from above. False when the contact does not
+     *  involve this block's body. */
+    bool readContact(vexa::PhysicsContact& contact, vexa::PhysicsShape** mine, CGameWorldObject** other,
+                     float* approach) const;
+    /** Hands other a block event (class UEC_BLOCK, data 1.0 when withData) with no sender;
+     *  returns the answer. */
+    static bool sendBlockEvent(CGameWorldObject* other, int code, bool withData);
+    /** The render node bounces down and up (0.2 s each, bounce-out), scaled by time speed. */
+    void runLandingBounce();
+    /** A shape's size from a child of the block node: the child's content size times its scale
+     *  times the block node's scale, per axis (world pixels). */
+    static vexa::Size scaledShapeSize(const vexa::Node* child, const vexa::Node* blockNode);
+    /** node's child "root" when it is an armature, else null. */
+    static vexa::Armature* findArmature(vexa::Node* node);
+    /** A polygon of the first collider contour of bone, its points taken in reverse order, at
+     *  offset; null without a bone or a usable contour. */
+    static vexa::PhysicsShapePolygon* createColliderShape(const vexa::Bone* bone,
+                                                          const vexa::PhysicsMaterial& material,
+                                                          const vexa::Vec2& offset);
 
 protected:
     CBaseMapBlock() = default;

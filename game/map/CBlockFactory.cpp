@@ -1,49 +1,13 @@
 #include "game/map/CBlockFactory.h"
 
-#include "game/map/CBlockGroup.h"
-#include "game/map/CBlock_Floor.h"
-#include "game/map/CBlock_pedal.h"
+#include "game/map/CBaseMapBlock.h"
 #include "game/map/NodeCustomProperty.h"
 
 #include "engine/scene/Node.h"
 
-#include <new>
-#include <string>
-#include <utility>
-
-namespace {
-
-// The keywords in the order they are tested; the first exact match decides.
-constexpr std::pair<const char*, MapBlockType> kKeywords[] = {
-    {"pedal", MBT_PEDAL},
-    {"spring", MBT_SPRING},
-    {"blockContainer", MBT_CONTAINER},
-    {"oncePedal", MBT_ONCE_PEDAL},
-    {"moveable", MBT_MOVEABLE},
-    {"flicker", MBT_FLICKER},
-    {"thorn", MBT_THORN},
-    {"slideway", MBT_SLIDEWAY},
-    {"slideway2", MBT_SLIDEWAY},
-    {"thornBall", MBT_THORN_BALL},
-    {"aeroliteSpawn", MBT_AEROLITE_SPAWN},
-    {"shakeBoard", MBT_SHAKE_BOARD},
-    {"flipPedal", MBT_FLIP_PEDAL},
-    {"stovePedal", MBT_STOVE_PEDAL},
-    {"convertLayer", MBT_CONVERT_LAYER},
-    {"shakeRope", MBT_SHAKE_ROPE},
-    {"goldCoin", MBT_GOLD_COIN},
-    {"blockItem", MBT_ITEM},
-    {"blockCoinGroup", MBT_COIN_GROUP},
-    {"blockCloud", MBT_CLOUD},
-    {"blockThornPedal", MBT_THORN_PEDAL},
-};
-
-} // namespace
-
 MapBlockType CBlockFactory::getBlockTypeOfKeyword(const std::string& keyword) {
-    for (const auto& [word, type] : kKeywords)
-        if (keyword == word) return type;
-    return MBT_NONE;
+    const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
+    return kind ? kind->type : MBT_NONE;
 }
 
 MapBlockType CBlockFactory::getBlockType(const vexa::Node* node) const {
@@ -54,26 +18,14 @@ MapBlockType CBlockFactory::getBlockType(const vexa::Node* node) const {
 }
 
 bool CBlockFactory::canCreateBlockType(MapBlockType type) {
-    return type == MBT_FLOOR || type == MBT_PEDAL || type == MBT_CONTAINER;
+    const MapBlockKind* kind = findMapBlockKind(type);
+    return kind && kind->make;
 }
 
 CBaseMapBlock* CBlockFactory::createBlock(MapBlockType type, vexa::Node* node) const {
-    CBaseMapBlock* block = nullptr;
-    switch (type) {
-    case MBT_FLOOR:
-        block = new (std::nothrow) CBlock_Floor();
-        break;
-    case MBT_PEDAL:
-        block = new (std::nothrow) CBlock_pedal();
-        break;
-    case MBT_CONTAINER:
-        block = new (std::nothrow) CBlockGroup();
-        break;
-    // TODO(blocks): the other kinds join as their classes are built; until then their nodes
-    // stay scenery.
-    default:
-        return nullptr;
-    }
+    const MapBlockKind* kind = findMapBlockKind(type);
+    if (!kind || !kind->make) return nullptr;
+    CBaseMapBlock* block = kind->make();
     if (!block) return nullptr;
     if (!block->init(node)) {
         block->release();

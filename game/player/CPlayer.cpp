@@ -6,6 +6,7 @@
 #include "game/app/PLAYER_CONFIGDATA.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/PhysicsCategory.h"
 
@@ -14,6 +15,7 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -74,9 +76,10 @@ bool CPlayer::init(const PLAYER_CONFIGDATA* record, const vexa::ValueMap& levelD
     _twoJumpAllowed = twoJump == levelDesc.end() || !twoJump->second.asBool();
     _record = record;
 
-    // TODO(record store): the role level comes from CGameRecordDataMgr::getRoleLv; until then
-    // every role plays at level 1.
-    const int level = 1;
+    // The role's level from the record (a role not owned plays at level 1: the factors grow
+    // from the base value, never below it).
+    CGameRecordDataMgr* recordMgr = CGameRecordDataMgr::getInstance();
+    const int level = std::max(1, record && recordMgr ? recordMgr->getRoleLv(record->playerType) : 1);
     if (record) {
         _hp = record->initHP;
         if (record->playerType == 7) _airJumpsAllowed = 2;

@@ -1,14 +1,16 @@
 #include "game/world/CGameWorld.h"
 
 #include "game/app/CEventMgr.h"
+#include "game/app/CGameStatis.h"
 #include "game/app/CPlayerConData.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
 #include "game/map/CBlockFactory.h"
-#include "game/map/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_Floor.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorldMgr.h"
 #include "game/world/CResultCondition_height.h"
@@ -139,10 +141,14 @@ bool CGameWorld::init(const vexa::ValueMap& desc) {
     _nextLevelPath = vexa::valueForKey(desc, "NextLevelPath").asString();
     _levelName = vexa::valueForKey(desc, "levelName").asString();
 
-    // TODO(record store): the selected role comes from CGameRecordDataMgr::getSelectPlayer();
-    // until then the first role plays.
+    // The selected role plays; a role the table does not have (a record from a build with
+    // more roles, a damaged value) plays as role 1 rather than as no role at all.
     const PLAYER_CONFIGDATA* config = nullptr;
-    if (CPlayerConData* roles = CPlayerConData::getInstance()) config = roles->getPlayerCon(1);
+    if (CPlayerConData* roles = CPlayerConData::getInstance()) {
+        CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+        config = roles->getPlayerCon(record ? record->getSelectPlayer() : 1);
+        if (!config) config = roles->getPlayerCon(1);
+    }
     if (!initPlayer(config, desc)) return false;
     if (!initMap(desc)) return false;
     if (!initReulstChecker(desc)) return false;
@@ -311,8 +317,12 @@ void CGameWorld::setUpBackground() {
 // ---- running ----------------------------------------------------------------------------
 
 void CGameWorld::start() {
-    // TODO(analytics): CGameStatis::tj_newJQLevel(levelName) / tj_newWJLevel.
-    // TODO(record store): CGameRecordDataMgr::subPower(type() == 2 ? 2 : 1).
+    if (type() == 2)
+        CGameStatis::tj_newWJLevel();
+    else
+        CGameStatis::tj_newJQLevel(_levelName);
+    // A story run costs 1 power, an endless run 2 (the menus check the price first).
+    if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) record->subPower(type() == 2 ? 2 : 1);
     post(UEV_GAME_WORLD_STARTED);
     if (_paused) {
         resume();

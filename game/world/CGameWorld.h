@@ -132,6 +132,8 @@ public:
     bool removeMapLayer(CMapLayer* layer);
     /** Number of removals waiting for the end of the tick. */
     std::size_t getPendingRemovalCount() const { return _pendingRemovals.size(); }
+    /** True when a removal of obj waits for the end of the tick. */
+    bool isRemovalPending(const CGameWorldObject* obj) const;
     /** True while the layers are being ticked (removals are deferred then). */
     bool isTicking() const { return _tickDepth > 0; }
     /** Called by a world object's destructor: forgets obj (pending removals, layers). */

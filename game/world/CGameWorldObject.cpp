@@ -4,9 +4,24 @@
 #include "game/app/UserEventCodes.h"
 #include "game/world/CGameWorld.h"
 
+#include <new>
+
 CGameWorldObject::~CGameWorldObject() {
     // The world itself is its own world and clears that link before it gets here.
     if (_gameWorld && _gameWorld != this) _gameWorld->onGameObjectDestroyed(this);
+    if (_life) {
+        _life->_alive = false;
+        _life->release();
+    }
+}
+
+bool CGameWorldObject::isInGameWorld() const {
+    return _gameWorld && !_gameWorld->isRemovalPending(this);
+}
+
+CGameWorldObject::LifeRecord* CGameWorldObject::getLifeRecord() {
+    if (!_life) _life = new (std::nothrow) LifeRecord();
+    return _life;
 }
 
 void CGameWorldObject::setGameWorld(CGameWorld* w) {

@@ -14,6 +14,18 @@ class CGameWorld;
 
 class CGameWorldObject : public vexa::Ref, public IForUserLse {
 public:
+    /** What a weak handle (CWorldObjectHandle) keeps of an object: it outlives the object and
+     *  says whether the object still lives. */
+    class LifeRecord : public vexa::Ref {
+    public:
+        bool isAlive() const { return _alive; }
+
+    private:
+        friend class CGameWorldObject;
+        LifeRecord() = default;
+        bool _alive = true;
+    };
+
     ~CGameWorldObject() override;
 
     /** Stores w; a non-null w that differs from the previous world calls onEnterGameWorld. */
@@ -36,6 +48,11 @@ public:
 
     /** The world the object is in, or null. Not owned. */
     CGameWorld* getGameWorld() const { return _gameWorld; }
+    /** True while the object is in a world that has not been asked to remove it (a removal
+     *  asked during the world's tick is carried out at the tick's end). */
+    bool isInGameWorld() const;
+    /** The object's life record, made on first use (null when that allocation failed). */
+    LifeRecord* getLifeRecord();
     /** Stores p (not retained) and takes p's world; clearing a parent that was set leaves the
      *  world, clearing one that never was changes nothing. */
     void setParentGameObject(CGameWorldObject* p);
@@ -49,4 +66,7 @@ protected:
     CGameWorld* _gameWorld = nullptr;          // not owned; null when not in a world
     CGameWorldObject* _parentObject = nullptr; // not owned; null for top-level objects
     float _timeSpeed = 1.0f;                   // factor, 1.0 = real time
+
+private:
+    LifeRecord* _life = nullptr; // retained; null until a handle asks for it
 };

@@ -122,6 +122,12 @@ void CGameWorld::_removeGameObject(CGameWorldObject* obj, int layerNo) {
         if (layer->removeGameObject(obj)) return;
 }
 
+bool CGameWorld::isRemovalPending(const CGameWorldObject* obj) const {
+    for (const auto& [layerNo, pending] : _pendingRemovals)
+        if (pending == obj) return true;
+    return false;
+}
+
 void CGameWorld::onGameObjectDestroyed(CGameWorldObject* obj) {
     // No layer or section holds a dying object (they hold references), so only a request
     // queued during this tick can still name it.

@@ -16,6 +16,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/ui/LayoutReader.h"
 
@@ -114,9 +115,14 @@ namespace {
 
 class LevelViewerScene : public testsupport::EngineFixture {
 protected:
+    void SetUp() override {
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
+        EngineFixture::SetUp();
+    }
     void TearDown() override {
         EngineFixture::TearDown();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::ui::LayoutReader::destroyInstance();
         vexa::FileUtils::destroyInstance();
         vexa::Configuration::destroyInstance();

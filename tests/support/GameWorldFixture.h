@@ -20,6 +20,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
@@ -149,9 +150,16 @@ inline ValueMap levelDesc(int layers = 1, float height = 20000.0f) {
 class GameWorldFixture : public testsupport::EngineFixture {
 protected:
     vexa::Scene* makeScene() override { return vexa::Scene::createWithPhysics(); }
+    void SetUp() override {
+        // The record the world reads (the selected role, the power a run takes) lives in
+        // memory for one test.
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
+        EngineFixture::SetUp();
+    }
     void TearDown() override {
         EngineFixture::TearDown();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::ui::LayoutReader::destroyInstance();
         vexa::FileUtils::destroyInstance(); // tests that read res/ set its root
     }

@@ -31,7 +31,69 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 2 levels and 6 sections: ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("checked 3 levels and 11 sections: ok"), std::string::npos) << r.out;
+    // A content root given relative to the working folder reads the same.
+    auto relative = testsupport::runCommand(std::string("cd ") + HOPLA_SOURCE_DIR + " && " +
+                                            HOPLA_CONTENTCHECK_EXE + " --res-dir res");
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    // The level table names levels that later work builds: listed, no fault.
+    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-4, 1-5,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("1-3,"), std::string::npos) << r.out;
+}
+
+TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
+    testsupport::TempDir dir;
+    auto level = [](const std::string& key, const std::string& name, const std::string& award,
+                    const std::string& path) {
+        return "<key>" + key + "</key><dict><key>levelName</key><string>" + name + "</string>" + award +
+               "<key>mapPath</key><string>" + path + "</string></dict>";
+    };
+    const std::string no = "<key>awardLevel</key><false/>";
+    write(dir, "levels",
+          R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><array>
+  <dict><key>bLevelNumber</key><integer>1</integer><key>needStarNum</key><integer>2</integer>
+    <key>maps</key><dict>)" +
+              level("1", "1-1", no, "map/a.gmap") +
+              level("2", "1-2", "<key>awardLevel</key><true/>", "map/b.gmap") +
+              level("3", "2-3", no, "map/c.gmap") + level("4", "1-4", "", "map/d.gmap") +
+              R"(</dict></dict>
+  <dict><key>bLevelNumber</key><integer>3</integer><key>maps</key><dict/></dict>
+  <dict><key>bLevelNumber</key><integer>3</integer><key>needStarNum</key><integer>99</integer>
+    <key>maps</key><dict>)" +
+              level("1", "3-1", no, "map/e.gmap") + R"(</dict></dict>
+</array></plist>
+)");
+    const std::string head = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
+    write(dir, "map/a.gmap", head + "<key>levelName</key><string>1-9</string></dict></plist>");
+    write(dir, "map/b.gmap", head + "<key>levelName</key><string>1-2</string></dict></plist>");
+    write(dir, "gadata/config/rank.con", head + "<key>maxNpcImg</key><integer>3</integer></dict></plist>");
+
+    auto r = check("--res-dir " + dir.path());
+    EXPECT_EQ(r.status, 1);
+    const char* expected[] = {
+        "levels: chapter entry 1, level \"1\": 'map/a.gmap' is the level \"1-9\", not 1-1",
+        "levels: chapter entry 1, level \"2\": \"awardLevel\" differs from the one in 'map/b.gmap'",
+        "levels: chapter entry 1, level \"3\": \"levelName\" must be 1-N (is \"2-3\")",
+        "levels: chapter entry 1, level \"4\": \"awardLevel\" must be true or false",
+        "levels: chapter entry 1: the levels must be numbered 1 to 3",
+        "levels: chapter entry 1: the first chapter must need 0 stars",
+        "levels: chapter entry 2: \"bLevelNumber\" must be 2",
+        "levels: chapter entry 3: \"needStarNum\" 99 is more than the 15 stars",
+        "gadata/config/rank.con: \"maxNpcImg\" must be a whole number of at least 10",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
+    // A named level that is not built yet is a note on stdout, not a fault.
+    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-4"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("map/d.gmap"), std::string::npos) << r.err;
+
+    // Without a table or a ranking file the game has no chapters: a fault.
+    testsupport::TempDir empty;
+    write(empty, "map/.keep", "");
+    r = check("--res-dir " + empty.path());
+    EXPECT_NE(r.err.find("levels: does not exist"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gadata/config/rank.con: does not read"), std::string::npos) << r.err;
 }
 
 TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
@@ -55,7 +117,12 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "odd", "children": [{"kind": "Node", "name": "root", "custom": "Pedal"}]},
         {"kind": "Node", "name": "half", "children": [{"kind": "Node", "name": "root", "custom": "pedal"},
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
-        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "spring"}]})"));
+        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "spring"}]},
+        {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
+        {"kind": "Node", "name": "loose", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
+    write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
+        "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
     write(dir, "mapSection/damaged.csb", "{not json");
@@ -77,6 +144,8 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: result condition 2: \"op\" 9 never holds",
         "mapSection/bad.csb: 'odd': unknown block keyword 'Pedal'",
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
+        "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
+        "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",

@@ -4,12 +4,17 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/anim/SkeletonLayoutNodes.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
 
 #include <filesystem>
@@ -30,13 +35,23 @@ public:
             view->setDesignResolutionSize(648, 1080, vexa::View::ResolutionPolicy::FIXED_WIDTH);
             director->setView(view);
         }
+        // Blocks are built on the armatures and skeletons of their layouts, as in the game.
+        vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+        vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
+        // The configuration ships protected: read it with the build's key, as the game does.
+        CResourceCipher::installBuildKeys();
         CBlockConData::getInstance()->init();
         CPlayerConData::getInstance()->init();
+        // The worlds the check builds read the record (the selected role): a fresh one in
+        // memory, so a check never touches a player's record.
+        vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
     }
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
         CSingletonMgr::destoryAllGlobalInstance();
+        vexa::ArmatureDataManager::destroyInstance();
+        vexa::UserDefault::destroyInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
         vexa::FileUtils::destroyInstance();
@@ -77,6 +92,10 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         err << "hopla-contentcheck: bad value '" << resDir << "' for --res-dir: not a directory\n";
         return 2;
     }
+    // The content root is looked up from wherever the files are read, so a relative one is
+    // made absolute here.
+    const std::filesystem::path absoluteRes = std::filesystem::absolute(resDir, ec);
+    if (!ec) resDir = absoluteRes.lexically_normal().string();
 
     ContentChecker checker;
     {
@@ -93,6 +112,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
             }
         }
     }
+    for (const std::string& n : checker.getNotes())
+        out << n << "\n";
     for (const std::string& p : checker.getProblems())
         err << p << "\n";
     out << "checked " << checker.getLevelCount() << " levels and " << checker.getSectionCount()

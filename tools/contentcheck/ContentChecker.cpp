@@ -5,6 +5,8 @@
 #include "game/map/CBlockFactory.h"
 #include "game/map/CMapSection.h"
 #include "game/map/NodeCustomProperty.h"
+#include "game/record/CGameRecordDataMgr.h"
+#include "game/record/RecordValueText.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
@@ -19,25 +21,19 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace contentcheck {
 
 namespace {
 
-// The children each block kind looks up by name (the kinds the game builds or will build from
-// pedal layouts); a block without them cannot be made.
-const std::map<MapBlockType, std::vector<std::string>>& requiredChildren() {
-    static const std::map<MapBlockType, std::vector<std::string>> table = {
-        {MBT_PEDAL, {"Size_phy", "leftEdge", "rightEdge"}},
-        {MBT_ONCE_PEDAL, {"Size_phy"}},
-        {MBT_THORN, {"Size_phyThron", "Size_phyPedal"}},
-        {MBT_THORN_PEDAL, {"Size_phy"}},
-    };
-    return table;
-}
-
 bool isNumber(const vexa::Value& v) {
     return v.isNumber();
+}
+
+/** The value of a run of decimal digits, saturated (no exception for a long run). */
+int wholeNumber(const std::string& digits) {
+    return recordIntOfText(digits);
 }
 
 std::string describe(const vexa::Node* node, std::size_t index) {
@@ -247,20 +243,18 @@ bool ContentChecker::checkSection(const std::string& path) {
                 const std::string keyword = root ? getCustomProperty(root) : "";
                 if (keyword.empty()) continue; // scenery
                 const std::string at = where + describe(node, i);
-                const MapBlockType type = CBlockFactory::getBlockTypeOfKeyword(keyword);
-                if (type == MBT_NONE) {
+                const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
+                if (!kind) {
                     problem(path, at + ": unknown block keyword '" + keyword + "'");
                     continue;
                 }
-                bool complete = true;
-                auto need = requiredChildren().find(type);
-                if (need != requiredChildren().end())
-                    for (const std::string& name : need->second)
-                        if (!node->getChildByName(name)) {
-                            problem(path, at + ": a '" + keyword + "' block needs a child '" + name + "'");
-                            complete = false;
-                        }
-                if (!complete || !CBlockFactory::canCreateBlockType(type)) continue;
+                const std::string missing = findMissingBlockPart(*kind, node);
+                if (!missing.empty()) {
+                    problem(path, at + ": a '" + keyword + "' block needs " + missing);
+                    continue;
+                }
+                if (!kind->make) continue; // the kind's class is not built yet
+                const MapBlockType type = kind->type;
                 CBaseMapBlock* block = nullptr;
                 if (group) {
                     for (CBaseMapBlock* b : group->getInsideBlocks())
@@ -302,6 +296,125 @@ void ContentChecker::checkTree(const std::string& resDir) {
     for (const std::string& section : sections)
         if (std::find(_checkedSections.begin(), _checkedSections.end(), section) == _checkedSections.end())
             checkSection(section);
+    checkLevelTable(CGameRecordDataMgr::kLevelsFile);
+    checkRankFile(CGameRecordDataMgr::kRankFile);
+}
+
+bool ContentChecker::checkLevelTable(const std::string& path) {
+    const std::size_t before = _problems.size();
+    vexa::FileUtils* fu = vexa::FileUtils::getInstance();
+    vexa::ValueVector chapters;
+    std::string error;
+    if (!fu->isFileExist(path)) {
+        problem(path, "does not exist (the chapters and their levels)");
+        return false;
+    }
+    if (!fu->loadValueVectorFromFile(path, chapters, &error)) {
+        problem(path, "does not read as a property list with an array root (" + error + ")");
+        return false;
+    }
+    if (chapters.empty()) problem(path, "lists no chapter");
+    int stars = 0; // the most stars the chapters so far can give
+    std::set<std::string> names;
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        const std::string at = "chapter entry " + std::to_string(c + 1);
+        if (chapters[c].getType() != vexa::Value::Type::MAP) {
+            problem(path, at + " is not a dict");
+            continue;
+        }
+        const vexa::ValueMap& chapter = chapters[c].asValueMap();
+        const vexa::Value& number = vexa::valueForKey(chapter, "bLevelNumber");
+        const vexa::Value& need = vexa::valueForKey(chapter, "needStarNum");
+        const vexa::Value& maps = vexa::valueForKey(chapter, "maps");
+        if (!number.isInteger() || number.asInt() != static_cast<int>(c) + 1) {
+            problem(path, at + ": \"bLevelNumber\" must be " + std::to_string(c + 1) +
+                              " (chapters are numbered from 1 in order)");
+            continue;
+        }
+        const int no = number.asInt();
+        if (maps.getType() != vexa::Value::Type::MAP || maps.asValueMap().empty()) {
+            problem(path, at + ": \"maps\" must be a dict of levels");
+            continue;
+        }
+        std::vector<std::string> missing;
+        std::set<int> numbers;
+        for (const auto& [key, entry] : maps.asValueMap()) {
+            const std::string where = at + ", level \"" + key + "\"";
+            if (entry.getType() != vexa::Value::Type::MAP) {
+                problem(path, where + " is not a dict");
+                continue;
+            }
+            const vexa::ValueMap& level = entry.asValueMap();
+            const std::string name = vexa::valueForKey(level, "levelName").asString();
+            const std::size_t dash = name.find('-');
+            const bool digits = dash != std::string::npos && dash > 0 && dash + 1 < name.size() &&
+                                name.find_first_not_of("0123456789", dash + 1) == std::string::npos &&
+                                name.find_first_not_of("0123456789") == dash;
+            if (!digits || wholeNumber(name.substr(0, dash)) != no) {
+                problem(path,
+                        where + ": \"levelName\" must be " + std::to_string(no) + "-N (is \"" + name + "\")");
+                continue;
+            }
+            if (!names.insert(name).second) problem(path, where + ": the level " + name + " is listed twice");
+            numbers.insert(wholeNumber(name.substr(dash + 1)));
+            const vexa::Value& award = vexa::valueForKey(level, "awardLevel");
+            if (award.getType() != vexa::Value::Type::BOOLEAN)
+                problem(path, where + ": \"awardLevel\" must be true or false");
+            const std::string file = vexa::valueForKey(level, "mapPath").asString();
+            if (file.empty()) {
+                problem(path, where + ": \"mapPath\" names no level file");
+                continue;
+            }
+            if (!fu->isFileExist(file)) {
+                missing.push_back(name);
+                continue;
+            }
+            const vexa::ValueMap desc = fu->getValueMapFromFile(file);
+            const std::string fileName = vexa::valueForKey(desc, "levelName").asString();
+            if (fileName != name)
+                problem(path, where + ": '" + file + "' is the level \"" + fileName + "\", not " + name);
+            if (vexa::valueForKey(desc, "awardLevel").asBool() != award.asBool())
+                problem(path, where + ": \"awardLevel\" differs from the one in '" + file + "'");
+        }
+        if (!numbers.empty() &&
+            (*numbers.begin() != 1 || *numbers.rbegin() != static_cast<int>(numbers.size())))
+            problem(path, at + ": the levels must be numbered 1 to " + std::to_string(numbers.size()));
+        stars += 3 * static_cast<int>(maps.asValueMap().size());
+        if (!need.isInteger() || need.asInt() < 0) {
+            problem(path, at + ": \"needStarNum\" must be a whole number of at least 0");
+        } else if (no == 1 && need.asInt() != 0) {
+            problem(path, at + ": the first chapter must need 0 stars (else no level can be played)");
+        } else if (need.asInt() > stars) {
+            problem(path, at + ": \"needStarNum\" " + std::to_string(need.asInt()) + " is more than the " +
+                              std::to_string(stars) + " stars its levels and those before can give");
+        }
+        if (!missing.empty()) {
+            std::sort(missing.begin(), missing.end(), [](const std::string& a, const std::string& b) {
+                return wholeNumber(a.substr(a.find('-') + 1)) < wholeNumber(b.substr(b.find('-') + 1));
+            });
+            std::string line = path + ": chapter " + std::to_string(no) + ": not built yet:";
+            for (std::size_t i = 0; i < missing.size(); ++i)
+                line += (i ? ", " : " ") + missing[i];
+            _notes.push_back(line);
+        }
+    }
+    return _problems.size() == before;
+}
+
+bool ContentChecker::checkRankFile(const std::string& path) {
+    const std::size_t before = _problems.size();
+    vexa::ValueMap rank;
+    std::string error;
+    if (!vexa::FileUtils::getInstance()->loadValueMapFromFile(path, rank, &error)) {
+        problem(path, "does not read as a property list with a dict root (" + error + ")");
+        return false;
+    }
+    const vexa::Value& m = vexa::valueForKey(rank, "maxNpcImg");
+    if (!m.isInteger() || m.asInt() < CGameRecordDataMgr::kRivalPortraitCount)
+        problem(path, "\"maxNpcImg\" must be a whole number of at least " +
+                          std::to_string(CGameRecordDataMgr::kRivalPortraitCount) +
+                          " (one portrait a ranking row)");
+    return _problems.size() == before;
 }
 
 } // namespace contentcheck

@@ -4,8 +4,10 @@
 // A level must read, name only files that exist, describe its size, layers and sections and
 // result conditions in forms the game understands, and build into a world; a section layout
 // must load, have a size, use only known block keywords and give every block the nodes its
-// class looks up. Each problem is one line "PATH: what". Needs a director with a view (the
-// world reads the window size); creates no physics space.
+// class looks up; the level table must list the chapters in a form the menus and the record
+// read, and the ranking file must offer enough rival portraits. Each problem is one line
+// "PATH: what"; levels the table names that are not built yet are notes, not problems. Needs
+// a director with a view (the world reads the window size); creates no physics space.
 
 #include "engine/base/Value.h"
 
@@ -22,10 +24,21 @@ public:
     /** Checks one section layout (a content path such as "mapSection/sec_1_start.csb"). */
     bool checkSection(const std::string& path);
     /** Every "*.gmap" under resDir/map and every "*.csb" under resDir/mapSection (block layouts
-     *  under mapSection/block are checked as blocks of the sections that import them). */
+     *  under mapSection/block are checked as blocks of the sections that import them), the
+     *  level table and the ranking file. */
     void checkTree(const std::string& resDir);
+    /** The level table (a content path, "levels" in the game): chapters numbered from 1 with
+     *  "needStarNum" and their "maps"; each level with a chapter-level "levelName" of its
+     *  chapter, a boolean "awardLevel" and a "mapPath". A level file that exists must carry
+     *  the same name and award flag; one that does not is noted as not built yet. */
+    bool checkLevelTable(const std::string& path);
+    /** The ranking file ("gadata/config/rank.con"): a dict whose integer "maxNpcImg" offers at
+     *  least one portrait for each of the ten ranking rows. */
+    bool checkRankFile(const std::string& path);
 
     const std::vector<std::string>& getProblems() const { return _problems; }
+    /** Lines about content that is not there yet but is no fault (levels not built yet). */
+    const std::vector<std::string>& getNotes() const { return _notes; }
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }
 
@@ -39,6 +52,7 @@ private:
                           std::vector<std::string>& visited);
 
     std::vector<std::string> _problems;
+    std::vector<std::string> _notes;
     std::vector<std::string> _checkedSections;
     int _levels = 0;
     int _sections = 0;

@@ -100,16 +100,15 @@ TEST_F(ShippedConfigTest, GlobalConfigurationHasEveryKeyWithItsType) {
 TEST_F(ShippedConfigTest, BlockConfigurationHasASectionPerConfiguredType) {
     CBlockConData* blocks = CBlockConData::getInstance();
     ASSERT_TRUE(blocks->init());
-    const MapBlockType configured[] = {MBT_FLOOR,       MBT_PEDAL,          MBT_SPRING,      MBT_ONCE_PEDAL,
-                                       MBT_MOVEABLE,    MBT_FLICKER,        MBT_THORN,       MBT_SLIDEWAY,
-                                       MBT_THORN_BALL,  MBT_AEROLITE_SPAWN, MBT_SHAKE_BOARD, MBT_FLIP_PEDAL,
-                                       MBT_STOVE_PEDAL, MBT_CONVERT_LAYER,  MBT_SHAKE_ROPE,  MBT_THORN_PEDAL};
     vexa::ValueMap all = vexa::FileUtils::getInstance()->getValueMapFromFile("config/block.con");
-    EXPECT_EQ(all.size(), std::size(configured));
-    for (MapBlockType type : configured)
-        EXPECT_EQ(vexa::valueForKey(all, CBlockConData::getSectionName(type)).getType(),
-                  vexa::Value::Type::MAP)
-            << type;
+    std::size_t configured = 0;
+    for (const MapBlockKind& kind : getMapBlockKinds()) {
+        if (!*kind.configSection) continue;
+        ++configured;
+        EXPECT_EQ(vexa::valueForKey(all, kind.configSection).getType(), vexa::Value::Type::MAP)
+            << kind.configSection;
+    }
+    EXPECT_EQ(all.size(), configured); // and no section of a kind that does not exist
     const std::pair<MapBlockType, const char*> tuned[] = {
         {MBT_SPRING, "springSpeed"},
         {MBT_SPRING, "springTime"},

@@ -2,56 +2,132 @@
 
 #include "game/app/CBlockConData.h"
 #include "game/map/CBaseMapBlock.h"
-#include "game/map/CBlock_pedal.h"
+#include "game/map/pedals/CBlock_pedal.h"
 #include "game/world/CGameObjectMgr.h"
-#include "support/GameWorldFixture.h"
+#include "tests/game/map/pedals/PedalFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
 
 using namespace gametest;
 
 namespace {
 
-class BlockFactoryTest : public GameWorldFixture {
+// An armature "every_bone" with every bone a kind of the table builds on, each with a box
+// collider, and "no_bone" with none of them.
+std::string kindsArmatureFile() {
+    std::string bones;
+    for (const MapBlockKind& kind : getMapBlockKinds())
+        for (const char* bone : kind.bones)
+            if (bone)
+                bones += std::string(bones.empty() ? "" : ",") + R"({"name": ")" + bone +
+                         R"(", "colliders": [[[-90, -15], [90, -15], [90, 15], [-90, 15]]]})";
+    return R"({"format": "hopla-armature", "version": 1, "armatures": [
+        {"name": "every_bone", "bones": [)" +
+           bones + R"(]}, {"name": "no_bone", "bones": [{"name": "plank"}]}]})";
+}
+
+class BlockFactoryTest : public pedaltest::PedalFixture {
 protected:
+    void SetUp() override {
+        PedalFixture::SetUp();
+        testsupport::writeFile(dir.file("kinds.ExportJson"), kindsArmatureFile());
+        ASSERT_TRUE(vexa::ArmatureDataManager::getInstance()->addArmatureFileInfo("kinds.ExportJson"));
+    }
     CBlockFactory* factory() { return CBlockFactory::getInstance(); }
+    /** A node with every part the kind's row names: 180 x 34 boxes for the children, and as
+     *  its "root" the armature (a plain node when armature is ""). */
+    static vexa::Node* nodeWithParts(const MapBlockKind& kind, const std::string& armature) {
+        vexa::Node* node = vexa::Node::create();
+        vexa::Node* root =
+            kind.armature && !armature.empty() ? vexa::Armature::create(armature) : vexa::Node::create();
+        root->setName("root");
+        if (kind.keywords[0]) setCustomProperty(root, kind.keywords[0]);
+        node->addChild(root);
+        for (const char* child : kind.children)
+            if (child) addBox(node, child, vexa::Size(180, 34), Vec2::ZERO);
+        return node;
+    }
 };
 
 } // namespace
 
-TEST_F(BlockFactoryTest, KeywordsAreExactAndCaseSensitive) {
-    struct Case {
-        const char* keyword;
-        MapBlockType type;
-    } cases[] = {
-        {"pedal", MBT_PEDAL},
-        {"spring", MBT_SPRING},
-        {"blockContainer", MBT_CONTAINER},
-        {"oncePedal", MBT_ONCE_PEDAL},
-        {"moveable", MBT_MOVEABLE},
-        {"flicker", MBT_FLICKER},
-        {"thorn", MBT_THORN},
-        {"slideway", MBT_SLIDEWAY},
-        {"slideway2", MBT_SLIDEWAY},
-        {"thornBall", MBT_THORN_BALL},
-        {"aeroliteSpawn", MBT_AEROLITE_SPAWN},
-        {"shakeBoard", MBT_SHAKE_BOARD},
-        {"flipPedal", MBT_FLIP_PEDAL},
-        {"stovePedal", MBT_STOVE_PEDAL},
-        {"convertLayer", MBT_CONVERT_LAYER},
-        {"shakeRope", MBT_SHAKE_ROPE},
-        {"goldCoin", MBT_GOLD_COIN},
-        {"blockItem", MBT_ITEM},
-        {"blockCoinGroup", MBT_COIN_GROUP},
-        {"blockCloud", MBT_CLOUD},
-        {"blockThornPedal", MBT_THORN_PEDAL},
-        {"Pedal", MBT_NONE},
-        {"pedal ", MBT_NONE},
-        {"thornPedal", MBT_NONE},
-        {"", MBT_NONE},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(factory()->getBlockType(blockNode(c.keyword)), c.type) << '"' << c.keyword << '"';
+TEST_F(BlockFactoryTest, EveryKeywordRoundTripsToItsOwnRow) {
+    std::set<std::string> seen;
+    std::set<MapBlockType> types;
+    for (const MapBlockKind& kind : getMapBlockKinds()) {
+        EXPECT_TRUE(types.insert(kind.type).second) << kind.type << " has two rows";
+        EXPECT_EQ(findMapBlockKind(kind.type), &kind);
+        for (const char* word : kind.keywords) {
+            if (!word) continue;
+            EXPECT_TRUE(seen.insert(word).second) << word << " names two kinds";
+            EXPECT_EQ(CBlockFactory::getBlockTypeOfKeyword(word), kind.type) << word;
+            EXPECT_EQ(factory()->getBlockType(blockNode(word)), kind.type) << word;
+        }
+    }
+    EXPECT_EQ(findMapBlockKind(MBT_NONE), nullptr);
+    EXPECT_EQ(findMapBlockKind(static_cast<MapBlockType>(4242)), nullptr);
+}
+
+TEST_F(BlockFactoryTest, OnlyTheExactTextIsAKeyword) {
+    // Keywords that begin with one another ("thorn" and "thornBall", "slideway" and
+    // "slideway2") already find their own rows above; neither case nor blanks are forgiven.
+    for (const MapBlockKind& kind : getMapBlockKinds()) {
+        for (const char* word : kind.keywords) {
+            if (!word) continue;
+            std::string upper = word;
+            upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+            for (const std::string& near : {upper, std::string(word) + " ", " " + std::string(word)})
+                EXPECT_EQ(factory()->getBlockType(blockNode(near)), MBT_NONE) << '"' << near << '"';
+        }
+    }
+    for (const char* unknown : {"thornPedal", "", "p-pedal"})
+        EXPECT_EQ(factory()->getBlockType(blockNode(unknown)), MBT_NONE) << '"' << unknown << '"';
+}
+
+TEST_F(BlockFactoryTest, EveryBuiltKindMakesItsBlockFromItsParts) {
+    for (const MapBlockKind& kind : getMapBlockKinds()) {
+        SCOPED_TRACE(kind.type);
+        EXPECT_EQ(CBlockFactory::canCreateBlockType(kind.type), kind.make != nullptr);
+        vexa::Node* node = nodeWithParts(kind, "every_bone");
+        CBaseMapBlock* block = factory()->createBlock(kind.type, node);
+        if (!kind.make) {
+            EXPECT_EQ(block, nullptr); // not built yet: its nodes stay scenery
+            continue;
+        }
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->getBlockType(), kind.type);
+        EXPECT_EQ(block->getReferenceCount(), 1u); // the pool's only: the factory keeps none
+        EXPECT_EQ(findMissingBlockPart(kind, node), "");
+    }
+    EXPECT_EQ(factory()->createBlock(MBT_NONE, pedalNode()), nullptr);
+    EXPECT_EQ(factory()->createBlock(static_cast<MapBlockType>(4242), pedalNode()), nullptr);
+    EXPECT_EQ(CGameObjectMgr::getInstance()->createGameObject(pedalNode())->getObjectType(), OT_BLOCK);
+}
+
+TEST_F(BlockFactoryTest, ABlockThatLacksAPartIsNotMadeAndThePartIsNamed) {
+    for (const MapBlockKind& kind : getMapBlockKinds()) {
+        SCOPED_TRACE(kind.type);
+        for (const char* child : kind.children) {
+            if (!child) continue;
+            vexa::Node* node = nodeWithParts(kind, "every_bone");
+            node->removeChildByName(child);
+            EXPECT_EQ(findMissingBlockPart(kind, node), std::string("a child '") + child + "'");
+            EXPECT_EQ(factory()->createBlock(kind.type, node), nullptr);
+        }
+        if (!kind.armature) continue;
+        vexa::Node* plainRoot = nodeWithParts(kind, "");
+        EXPECT_EQ(findMissingBlockPart(kind, plainRoot), "an armature as its 'root'");
+        EXPECT_EQ(factory()->createBlock(kind.type, plainRoot), nullptr);
+        if (!kind.bones[0]) continue;
+        vexa::Node* boneless = nodeWithParts(kind, "no_bone");
+        EXPECT_EQ(findMissingBlockPart(kind, boneless),
+                  std::string("a bone '") + kind.bones[0] + "' in its armature");
+        EXPECT_EQ(factory()->createBlock(kind.type, boneless), nullptr);
+    }
 }
 
 TEST_F(BlockFactoryTest, OnlyTheRootChildsTextCounts) {
@@ -66,19 +142,6 @@ TEST_F(BlockFactoryTest, OnlyTheRootChildsTextCounts) {
     EXPECT_EQ(factory()->getBlockType(nullptr), MBT_NONE);
     EXPECT_EQ(CGameObjectMgr::getInstance()->getObjectType(plain), OT_NONE);
     EXPECT_EQ(CGameObjectMgr::getInstance()->getObjectType(pedalNode()), OT_BLOCK);
-}
-
-TEST_F(BlockFactoryTest, KindsNotBuiltYetAndBrokenPedalsYieldNoBlock) {
-    EXPECT_EQ(factory()->createBlock(blockNode("spring")), nullptr);
-    EXPECT_EQ(factory()->createBlock(MBT_NONE, pedalNode()), nullptr);
-    EXPECT_EQ(factory()->createBlock(static_cast<MapBlockType>(4242), pedalNode()), nullptr);
-    // A pedal without its shape children cannot be built.
-    EXPECT_EQ(factory()->createBlock(blockNode("pedal")), nullptr);
-    CBaseMapBlock* pedal = factory()->createBlock(pedalNode());
-    ASSERT_NE(pedal, nullptr);
-    EXPECT_EQ(pedal->getBlockType(), MBT_PEDAL);
-    EXPECT_EQ(pedal->getReferenceCount(), 1u); // the pool's only: the factory keeps none
-    EXPECT_EQ(CGameObjectMgr::getInstance()->createGameObject(pedalNode())->getObjectType(), OT_BLOCK);
 }
 
 TEST(BlockParams, TheTextGrammar) {

@@ -1,7 +1,7 @@
 #include "game/map/CBlockGroup.h"
 
 #include "game/map/CBlockFactory.h"
-#include "game/map/CBlock_pedal.h"
+#include "game/map/pedals/CBlock_pedal.h"
 #include "support/GameWorldFixture.h"
 
 #include <gtest/gtest.h>

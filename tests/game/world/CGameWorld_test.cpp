@@ -1,11 +1,13 @@
 #include "game/world/CGameWorld.h"
 
+#include "game/app/CGameStatis.h"
 #include "game/app/PLAYER_CONFIGDATA.h"
-#include "game/map/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_Floor.h"
 #include "support/GameWorldFixture.h"
 #include "support/TestSupport.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/HostBridge.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Sprite.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -346,6 +348,28 @@ TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
     second->end(); // the manager lets go; the world dies with this frame's pool
     step(40);
     EXPECT_EQ(starts, 1);
+}
+
+TEST_F(GameWorldTest, StartingARunReportsItToTheHost) {
+    std::vector<std::pair<std::string, ValueVector>> calls;
+    for (const char* name : {"tj_newJQLevel", "tj_newWJLevel"}) {
+        const char* sig = std::string(name) == "tj_newJQLevel" ? "(Ljava/lang/String;)V" : "()V";
+        vexa::HostBridge::getInstance()->registerStaticMethod(
+            CGameStatis::kHostClass, name, sig,
+            [&calls, name](const ValueVector& a) { calls.emplace_back(name, a); });
+    }
+    build(levelDesc());
+    world->start();
+    CGameWorld* endless = EndlessTypeWorld::make(levelDesc());
+    ASSERT_NE(endless, nullptr);
+    endless->start();
+    endless->end();
+    vexa::HostBridge::destroyInstance();
+    const std::vector<std::pair<std::string, ValueVector>> expected = {
+        {"tj_newJQLevel", {Value("1-1")}},
+        {"tj_newWJLevel", {}},
+    };
+    EXPECT_EQ(calls, expected);
 }
 
 TEST_F(GameWorldTest, EndAndStartPostTheirEvents) {

@@ -1,4 +1,4 @@
-#include "game/map/CBlock_pedal.h"
+#include "game/map/pedals/CBlock_pedal.h"
 
 #include "game/map/CBlockFactory.h"
 #include "support/GameWorldFixture.h"

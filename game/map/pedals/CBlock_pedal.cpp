@@ -1,13 +1,9 @@
-#include "game/map/CBlock_pedal.h"
+#include "game/map/pedals/CBlock_pedal.h"
 
 #include "game/app/UserEventCodes.h"
 #include "game/player/CPlayer.h"
 #include "game/world/PhysicsCategory.h"
 
-#include "engine/action/ActionEase.h"
-#include "engine/action/ActionMove.h"
-#include "engine/action/Sequence.h"
-#include "engine/action/Speed.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShapeBox.h"
@@ -40,6 +36,11 @@ CBlock_pedal* CBlock_pedal::create() {
 
 bool CBlock_pedal::init(vexa::Node* node) {
     if (!CBaseMapBlock::init(node)) return false;
+    if (const vexa::Node* top = node->getChildByName("Size_phy")) _topSize = scaledShapeSize(top, node);
+    return initBody(node);
+}
+
+bool CBlock_pedal::initBody(vexa::Node* node) {
     vexa::Node* top = node->getChildByName("Size_phy");
     vexa::Node* left = node->getChildByName("leftEdge");
     vexa::Node* right = node->getChildByName("rightEdge");
@@ -47,9 +48,6 @@ bool CBlock_pedal::init(vexa::Node* node) {
 
     // Offsets are measured from the body's origin, the node's anchor point.
     const vexa::Vec2 origin = node->getAnchorPointInPoints();
-    const vexa::Size& cs = top->getContentSize();
-    _topSize = vexa::Size(cs.width * top->getScaleX() * node->getScaleX(),
-                          cs.height * top->getScaleY() * node->getScaleY());
     vexa::PhysicsShapeBox* topShape =
         makeShape(_topSize, top->getPosition() - origin, kTopTag, PHY_CATEGORY_PLAYER | PHY_CATEGORY_MONSTER,
                   PHY_CATEGORY_PLAYER | PHY_CATEGORY_MONSTER);
@@ -67,22 +65,7 @@ bool CBlock_pedal::init(vexa::Node* node) {
     return true;
 }
 
-bool CBlock_pedal::readContact(vexa::PhysicsContact& contact, vexa::PhysicsShape** mine,
-                               CGameWorldObject** other, float* approach) const {
-    vexa::PhysicsShape* a = contact.getShapeA();
-    vexa::PhysicsShape* b = contact.getShapeB();
-    const bool mineIsA = a && a->getBody() == _phyBody;
-    if (!mineIsA && !(b && b->getBody() == _phyBody)) return false;
-    *mine = mineIsA ? a : b;
-    vexa::PhysicsShape* theirs = mineIsA ? b : a;
-    vexa::PhysicsBody* otherBody = theirs ? theirs->getBody() : nullptr;
-    *other = otherBody ? dynamic_cast<CGameWorldObject*>(otherBody->getUserData()) : nullptr;
-    const float ny = contact.getContactData()->normal.y;
-    *approach = mineIsA ? -ny : ny;
-    return true;
-}
-
-bool CBlock_pedal::sendBlockEvent(CGameWorldObject* other, int code, bool withData) {
+bool CBlock_pedal::sendPedalEvent(CGameWorldObject* other, int code, bool withData) {
     USER_EVENTDATA e =
         withData ? USER_EVENTDATA(UEC_BLOCK, code, vexa::Value(1.0f)) : USER_EVENTDATA(UEC_BLOCK, code);
     e.setSender(this);
@@ -97,7 +80,7 @@ bool CBlock_pedal::onPhyContactBegin(vexa::PhysicsContact& contact) {
     switch (mine->getTag()) {
     case kTopTag:
         if (approach <= 0.0f) {
-            if (sendBlockEvent(other, UEV_BLOCK_PEDAL_LAND, true)) {
+            if (sendPedalEvent(other, UEV_BLOCK_PEDAL_LAND, true)) {
                 runLandingBounce();
                 return true;
             }
@@ -109,13 +92,13 @@ bool CBlock_pedal::onPhyContactBegin(vexa::PhysicsContact& contact) {
             }
             return true;
         }
-        sendBlockEvent(other, UEV_BLOCK_PEDAL_FROM_BELOW, true);
+        sendPedalEvent(other, UEV_BLOCK_PEDAL_FROM_BELOW, true);
         return false;
     case kLeftEdgeTag:
-        sendBlockEvent(other, UEV_BLOCK_PEDAL_LEFT_BEGIN, false);
+        sendPedalEvent(other, UEV_BLOCK_PEDAL_LEFT_BEGIN, false);
         return false;
     case kRightEdgeTag:
-        sendBlockEvent(other, UEV_BLOCK_PEDAL_RIGHT_BEGIN, false);
+        sendPedalEvent(other, UEV_BLOCK_PEDAL_RIGHT_BEGIN, false);
         return false;
     default:
         return false;
@@ -129,24 +112,15 @@ void CBlock_pedal::onPhyContactSeperate(vexa::PhysicsContact& contact) {
     if (!readContact(contact, &mine, &other, &approach) || !other) return;
     switch (mine->getTag()) {
     case kTopTag:
-        sendBlockEvent(other, UEV_BLOCK_PEDAL_TOP_END, false);
+        sendPedalEvent(other, UEV_BLOCK_PEDAL_TOP_END, false);
         break;
     case kLeftEdgeTag:
-        sendBlockEvent(other, UEV_BLOCK_PEDAL_LEFT_END, false);
+        sendPedalEvent(other, UEV_BLOCK_PEDAL_LEFT_END, false);
         break;
     case kRightEdgeTag:
-        sendBlockEvent(other, UEV_BLOCK_PEDAL_RIGHT_END, false);
+        sendPedalEvent(other, UEV_BLOCK_PEDAL_RIGHT_END, false);
         break;
     default:
         break;
     }
-}
-
-void CBlock_pedal::runLandingBounce() {
-    if (!_renderNode) return;
-    vexa::Sequence* bounce = vexa::Sequence::create({vexa::MoveBy::create(0.2f, vexa::Vec2(0.0f, -20.0f)),
-                                                     vexa::MoveBy::create(0.2f, vexa::Vec2(0.0f, 20.0f))});
-    vexa::EaseBounceOut* eased = bounce ? vexa::EaseBounceOut::create(bounce) : nullptr;
-    vexa::Speed* scaled = eased ? vexa::Speed::create(eased, getTimeSpeed()) : nullptr;
-    if (scaled) _renderNode->runAction(scaled);
 }

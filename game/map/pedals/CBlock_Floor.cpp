@@ -1,4 +1,4 @@
-#include "game/map/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_Floor.h"
 
 #include "game/app/UserEventCodes.h"
 #include "game/world/CGameWorld.h"

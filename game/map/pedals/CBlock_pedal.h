@@ -10,10 +10,6 @@
 
 #include "engine/base/Size.h"
 
-namespace vexa {
-class PhysicsShape;
-}
-
 class CBlock_pedal : public CBaseMapBlock {
 public:
     /** Shape tags of the three boxes. */
@@ -25,7 +21,8 @@ public:
     static CBlock_pedal* create();
 
     // CBaseMapBlock
-    /** Builds the body; false when a shape child is missing or has no size. */
+    /** The base init, the top size from "Size_phy" (when there is one), then initBody; false
+     *  when a child the kind builds on is missing or a shape cannot be made. */
     bool init(vexa::Node* node) override;
     MapBlockType getBlockType() const override { return MBT_PEDAL; }
 
@@ -33,23 +30,19 @@ public:
     bool onPhyContactBegin(vexa::PhysicsContact& contact) override;
     void onPhyContactSeperate(vexa::PhysicsContact& contact) override;
 
-    /** The size of the top shape (world pixels). */
+    /** The size of the top shape: "Size_phy"'s content size times its scale times the block
+     *  node's scale (world pixels); zero without that child. */
     vexa::Size getBlockConSize() const { return _topSize; }
-    /** The render node bounces down and up (0.2 s each, bounce-out), scaled by time speed. */
-    void runLandingBounce();
-
-    /** This block's shape in contact, the other object and the approach value (the normal's
-     *  y, negated when this block's shape comes first; below 0 means from above). Returns
-     *  false when the contact does not involve this block's body. */
-    bool readContact(vexa::PhysicsContact& contact, vexa::PhysicsShape** mine, CGameWorldObject** other,
-                     float* approach) const;
 
 protected:
     friend class CBlockFactory;
     CBlock_pedal() = default;
 
+    /** The plain pedal's body: the top and the two edge boxes. A kind derived from the pedal
+     *  builds its own body instead. False when a shape cannot be made. */
+    virtual bool initBody(vexa::Node* node);
     /** Sends other a block event with this pedal as sender; returns the answer. */
-    bool sendBlockEvent(CGameWorldObject* other, int code, bool withData);
+    bool sendPedalEvent(CGameWorldObject* other, int code, bool withData);
 
     vexa::Size _topSize; // world pixels
 };

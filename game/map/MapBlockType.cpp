@@ -1,0 +1,114 @@
+#include "game/map/MapBlockType.h"
+
+#include "game/map/CBlockFactory.h"
+#include "game/map/CBlockGroup.h"
+#include "game/map/pedals/CBlock_Floor.h"
+#include "game/map/pedals/CBlock_OncePedal.h"
+#include "game/map/pedals/CBlock_ShakeBoard.h"
+#include "game/map/pedals/CBlock_ThornPedal.h"
+#include "game/map/pedals/CBlock_flipPedal.h"
+#include "game/map/pedals/CBlock_pedal.h"
+#include "game/map/pedals/CBlock_stovePedal.h"
+#include "game/map/pedals/CBlock_thorn.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/scene/Node.h"
+
+namespace {
+
+// A kind's make function.
+template <class T>
+constexpr CBaseMapBlock* (*make)() = &CBlockFactory::newBlock<T>;
+
+// The rows in keyword test order. The kinds whose classes come later have no make function
+// and list no parts yet: their rows fill in with their classes.
+// clang-format off
+constexpr MapBlockKind kKinds[] = {
+    // type              keywords                   configuration section
+    //     children                                  armature  bones      make
+    {MBT_FLOOR,          {},                        "blockFloorConfig",
+         {},                                         false,    {},        make<CBlock_Floor>},
+    {MBT_PEDAL,          {"pedal"},                 "blockPedalConfig",
+         {"Size_phy", "leftEdge", "rightEdge"},      false,    {},        make<CBlock_pedal>},
+    {MBT_SPRING,         {"spring"},                "blockSpringConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_CONTAINER,      {"blockContainer"},        "",
+         {},                                         false,    {},        make<CBlockGroup>},
+    {MBT_ONCE_PEDAL,     {"oncePedal"},             "blockOncePedalConfig",
+         {"Size_phy"},                               true,     {},        make<CBlock_OncePedal>},
+    {MBT_MOVEABLE,       {"moveable"},              "blockMoveableConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_FLICKER,        {"flicker"},               "blockFickerConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_THORN,          {"thorn"},                 "blockThornConfig",
+         {"Size_phyThron", "Size_phyPedal"},         false,    {},        make<CBlock_thorn>},
+    {MBT_SLIDEWAY,       {"slideway", "slideway2"}, "blockSlideWayConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_THORN_BALL,     {"thornBall"},             "blockThronBallConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_AEROLITE_SPAWN, {"aeroliteSpawn"},         "blockAeroliteSpawnConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_SHAKE_BOARD,    {"shakeBoard"},            "blockShakeBoardConfig",
+         {},                                         true,     {"t9_3"},  make<CBlock_ShakeBoard>},
+    {MBT_FLIP_PEDAL,     {"flipPedal"},             "blockFilpPedalConfig",
+         {},                                         true,     {"t13_3"}, make<CBlock_flipPedal>},
+    {MBT_STOVE_PEDAL,    {"stovePedal"},            "blockStovePedalConfig",
+         {},                                         true,     {"t14_1"}, make<CBlock_stovePedal>},
+    {MBT_CONVERT_LAYER,  {"convertLayer"},          "blockConvertlayerConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_SHAKE_ROPE,     {"shakeRope"},             "blockShakeRopeConfig",
+         {},                                         false,    {},        nullptr},
+    {MBT_GOLD_COIN,      {"goldCoin"},              "",
+         {},                                         false,    {},        nullptr},
+    {MBT_ITEM,           {"blockItem"},             "",
+         {},                                         false,    {},        nullptr},
+    {MBT_COIN_GROUP,     {"blockCoinGroup"},        "",
+         {},                                         false,    {},        nullptr},
+    {MBT_CLOUD,          {"blockCloud"},            "",
+         {},                                         false,    {},        nullptr},
+    {MBT_THORN_PEDAL,    {"blockThornPedal"},       "blockThornPedalConfig",
+         {"Size_phy"},                               true,     {},        make<CBlock_ThornPedal>},
+};
+// clang-format on
+
+const vexa::Node* childAtPath(const vexa::Node* node, const std::string& path) {
+    std::size_t start = 0;
+    while (node) {
+        const std::size_t slash = path.find('/', start);
+        node = node->getChildByName(path.substr(start, slash == std::string::npos ? slash : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return node;
+}
+
+} // namespace
+
+std::span<const MapBlockKind> getMapBlockKinds() {
+    return kKinds;
+}
+
+const MapBlockKind* findMapBlockKind(MapBlockType type) {
+    for (const MapBlockKind& kind : kKinds)
+        if (kind.type == type) return &kind;
+    return nullptr;
+}
+
+const MapBlockKind* findMapBlockKindOfKeyword(const std::string& keyword) {
+    for (const MapBlockKind& kind : kKinds)
+        for (const char* word : kind.keywords)
+            if (word && keyword == word) return &kind;
+    return nullptr;
+}
+
+std::string findMissingBlockPart(const MapBlockKind& kind, const vexa::Node* node) {
+    if (!node) return "a node";
+    for (const char* child : kind.children)
+        if (child && !childAtPath(node, child)) return std::string("a child '") + child + "'";
+    if (!kind.armature) return "";
+    const auto* armature = dynamic_cast<const vexa::Armature*>(node->getChildByName("root"));
+    if (!armature) return "an armature as its 'root'";
+    for (const char* bone : kind.bones)
+        if (bone && !armature->getBone(bone)) return std::string("a bone '") + bone + "' in its armature";
+    return "";
+}
