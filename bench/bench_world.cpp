@@ -10,6 +10,9 @@
 // of the frame (tick) and of its physics step with their ratios: what doubling the platforms costs
 // the step (step_on_2x_over_1x, goal <= 1.15), what the incremental sync saves
 // (step_on_over_off_1x, goal <= 0.5) and the tick against its bare step (tick_over_step_*).
+
+#include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 #include "game/map/CMapLayer.h"
 #include "game/map/CMapSection.h"
@@ -23,6 +26,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
@@ -106,6 +110,10 @@ struct LevelWorld {
         vexa::Scene* scene = vexa::Scene::createWithPhysics();
         director->runWithScene(scene);
         director->mainLoop();
+        // The player is the shipped role 1.
+        vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+        CResourceCipher::installBuildKeys();
+        CPlayerConData::getInstance()->init();
 
         ValueVector layers(3, Value(ValueMap{{"sectionArr", Value(ValueVector{})}}));
         const float height = 1080.0f * static_cast<float>((sections + 2) / 3);
@@ -124,7 +132,7 @@ struct LevelWorld {
         }
         scene->addChild(world->getRootNode());
         world->start();
-        world->getPlayer()->setPlayerStateType(PS_JUMP);
+        world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
         director->mainLoop();
     }
     ~LevelWorld() {
@@ -132,6 +140,7 @@ struct LevelWorld {
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::UserDefault::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
+        vexa::FileUtils::destroyInstance();
     }
 
     /** The player climbs; at the top of the level it starts again at the bottom. */

@@ -50,7 +50,9 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
     // The manager keeps the world from here until the scene leaves the stage.
     scene->setOnEnterCallback([world] {
         world->start();
-        if (CPlayer* player = world->getPlayer()) player->setPlayerStateType(PS_JUMP);
+        // Until the movement states exist the climbing player is reported as jumping, so the
+        // run's clock runs.
+        if (CPlayer* player = world->getPlayer()) player->setPlayerStateTypeForTest(PS_JUMP);
     });
     scene->setOnExitCallback([world] { world->end(); });
     scene->schedule(

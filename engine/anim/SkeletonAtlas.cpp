@@ -36,6 +36,19 @@ bool parsePixels(const std::string& text, float& out) {
     return true;
 }
 
+// Splits off a trailing "scale S" (S in (0, 16]) from a line's words; false for a bad value.
+bool takeScale(std::vector<std::string>& w, float& scale) {
+    scale = 1.0f;
+    if (w.size() < 2 || w[w.size() - 2] != "scale") return true;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(w.back().c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(v > 0.0) || v > 16.0) return false;
+    scale = static_cast<float>(v);
+    w.resize(w.size() - 2);
+    return true;
+}
+
 } // namespace
 
 bool SkeletonAtlas::loadFromFile(const std::string& fileName, std::string* error) {
@@ -72,6 +85,7 @@ bool SkeletonAtlas::loadFromText(const std::string& text, const std::string& dir
     if (!textures) return fail(error, "no director to load its pictures");
 
     Texture2D* page = nullptr; // the page that region lines belong to (held by the cache)
+    float pageScale = 1.0f;
     std::size_t pages = 0;
     std::istringstream in(text);
     std::string line;
@@ -87,8 +101,8 @@ bool SkeletonAtlas::loadFromText(const std::string& text, const std::string& dir
         if (w.empty() || w[0][0] == '#') continue;
         const std::string& kind = w[0];
         if (kind == "page") {
-            if (w.size() < 2 || w.size() > 3)
-                return fail(error, where + "expected 'page FILE.png [linear|nearest]'");
+            if (!takeScale(w, pageScale) || w.size() < 2 || w.size() > 3)
+                return fail(error, where + "expected 'page FILE.png [linear|nearest] [scale S]'");
             if (++pages > kMaxPages)
                 return fail(error, where + "more than " + std::to_string(kMaxPages) + " pages");
             page = textures->addImage(joinPath(dir, w[1]));
@@ -120,6 +134,7 @@ bool SkeletonAtlas::loadFromText(const std::string& text, const std::string& dir
             r.texture.reset(page);
             r.rect = Rect(n[0], n[1], n[2], n[3]);
             r.originalSize = Size(n[2], n[3]);
+            r.scale = pageScale;
             if (w.size() == 10) {
                 // The kept picture's top-left corner inside the untrimmed one, and that one's size.
                 const float tx = n[4], ty = n[5], fw = n[6], fh = n[7];
@@ -130,13 +145,14 @@ bool SkeletonAtlas::loadFromText(const std::string& text, const std::string& dir
             }
             _regions.emplace(r.name, std::move(r));
         } else if (kind == "sheet") {
-            if (w.size() < 2 || w.size() > 3)
-                return fail(error, where + "expected 'sheet FILE.plist [PREFIX]'");
+            float sheetScale = 1.0f;
+            if (!takeScale(w, sheetScale) || w.size() < 2 || w.size() > 3)
+                return fail(error, where + "expected 'sheet FILE.plist [PREFIX] [scale S]'");
             if (++pages > kMaxPages)
                 return fail(error, where + "more than " + std::to_string(kMaxPages) + " pages");
             if (!SpriteFrameCache::getInstance()->addSpriteFramesWithFile(joinPath(dir, w[1])))
                 return fail(error, where + "cannot load the sprite sheet '" + w[1] + "'");
-            _sheets.push_back(Sheet{w.size() == 3 ? w[2] : std::string()});
+            _sheets.push_back(Sheet{w.size() == 3 ? w[2] : std::string(), sheetScale});
         } else {
             return fail(error, where + "unknown line '" + kind + "' (page, region or sheet)");
         }
@@ -160,6 +176,7 @@ const SkeletonAtlas::Region* SkeletonAtlas::findRegion(const std::string& name) 
         r.rotated = frame->isRotated();
         r.offset = frame->getOffset();
         r.originalSize = frame->getOriginalSize();
+        r.scale = sheet.scale;
         return &_regions.emplace(name, std::move(r)).first->second;
     }
     return nullptr;

@@ -37,6 +37,9 @@ public:
         Vec2 offset;
         /** The untrimmed picture's size, pixels. */
         Size originalSize;
+        /** Pixels per skeleton unit: pictures drawn at 2x their size say 2 (the page's or
+         *  sheet's "scale"), so an attachment without a size shows them at originalSize / 2. */
+        float scale = 1.0f;
     };
 
     /** Reads an atlas through FileUtils (search paths, read hook); files it names are taken
@@ -54,6 +57,7 @@ public:
 private:
     struct Sheet {
         std::string prefix;
+        float scale = 1.0f;
     };
     std::map<std::string, Region> _regions; // page regions and the sheet frames found so far
     std::vector<Sheet> _sheets;

@@ -364,8 +364,8 @@ struct SkeletonDataBuilder {
             !number(j, "rotation", 0.0f, a._rotation, where) ||
             !number(j, "scaleX", 1.0f, a._scaleX, where, -sMax, sMax) ||
             !number(j, "scaleY", 1.0f, a._scaleY, where, -sMax, sMax) ||
-            !number(j, "width", region->originalSize.width, a._width, where, 0.0f, sMax) ||
-            !number(j, "height", region->originalSize.height, a._height, where, 0.0f, sMax) ||
+            !number(j, "width", region->originalSize.width / region->scale, a._width, where, 0.0f, sMax) ||
+            !number(j, "height", region->originalSize.height / region->scale, a._height, where, 0.0f, sMax) ||
             !color(j, "color", a._color, where))
             return false;
         a._x *= scale;

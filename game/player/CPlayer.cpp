@@ -2,57 +2,41 @@
 
 #include "game/app/CEventMgr.h"
 #include "game/app/CInputMgr.h"
-#include "game/app/GameHelpers.h"
 #include "game/app/PLAYER_CONFIGDATA.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
+#include "game/player/CPlayerStateSys.h"
+#include "game/player/PlayerEventTable.h"
+#include "game/player/SPRINT_TYPE.h"
+#include "game/player/items/CGameItem.h"
+#include "game/player/states/CPlayerState.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/PhysicsCategory.h"
 
+#include "engine/anim/MotionStreak.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/audio/EffectEngine.h"
+#include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsShape.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
-// Points per coin kind 0-9 (kinds above 9 are worth nothing).
-constexpr int kCoinPoints[10] = {5, 4, 3, 6, 8, 10, 12, 0, 0, 6};
-
-// The kind that is counted together with a picked-up kind, or -1.
-int pairedCoinType(GOLDCOIN_TYPE type) {
-    switch (type) {
-    case 0:
-        return 5;
-    case 5:
-        return 0;
-    case 1:
-        return 4;
-    case 4:
-        return 1;
-    case 2:
-        return 3;
-    case 3:
-        return 2;
-    case 6:
-        return 9;
-    case 9:
-        return 6;
-    default:
-        return -1;
-    }
+void post(USER_EVENT_C c, int code) {
+    if (CEventMgr* bus = CEventMgr::getInstance()) bus->dispatchUserEventImm(USER_EVENTDATA(c, code));
 }
 
-void post(USER_EVENT_C c, int code, const vexa::Value* data = nullptr) {
-    CEventMgr* bus = CEventMgr::getInstance();
-    if (!bus) return;
-    bus->dispatchUserEventImm(data ? USER_EVENTDATA(c, code, *data) : USER_EVENTDATA(c, code));
-}
+// The states in which the view follows the player down.
+constexpr PlayerStateMask kFalling = playerStates({PS_DROP, PS_DEAD});
+// The states in which the run's clock stands still.
+constexpr PlayerStateMask kClockStopped = playerStates({PS_DEAD, PS_START, PS_INIT});
 
 } // namespace
 
@@ -63,10 +47,19 @@ CPlayer* CPlayer::create() {
 }
 
 CPlayer::~CPlayer() {
-    if (_renderNode) _renderNode->unschedule("playerNodeUpdate");
+    // The states' exits post on the bus; none of that is for a player being destroyed.
+    if (_userEventLse) _userEventLse->setNoticeOEC(0);
+    _stateSys.reset();
+    if (_renderNode) _renderNode->unschedule(kNodeUpdateKey);
+    // An open trail goes with the player.
+    if (_motionStreak) {
+        _motionStreak->unschedule("player_tw1_update");
+        _motionStreak->removeFromParent();
+    }
 }
 
 bool CPlayer::init(const PLAYER_CONFIGDATA* record, const vexa::ValueMap& levelDesc) {
+    if (!record) return false;
     vexa::Node* node = vexa::Node::create();
     if (!node) return false;
     node->setName("player");
@@ -79,37 +72,27 @@ bool CPlayer::init(const PLAYER_CONFIGDATA* record, const vexa::ValueMap& levelD
     // The role's level from the record (a role not owned plays at level 1: the factors grow
     // from the base value, never below it).
     CGameRecordDataMgr* recordMgr = CGameRecordDataMgr::getInstance();
-    const int level = std::max(1, record && recordMgr ? recordMgr->getRoleLv(record->playerType) : 1);
-    if (record) {
-        _hp = record->initHP;
-        if (record->playerType == 7) _airJumpsAllowed = 2;
-        _manifestationFactor = record->baseManifestationFactor +
-                               static_cast<float>(level - 1) * record->ManifestationFactorAddition;
-        _coinFactor =
-            record->baseManifestationFactor + static_cast<float>(level - 1) * record->CoinFactorAddition;
-    }
+    const int level = std::max(1, recordMgr ? recordMgr->getRoleLv(record->playerType) : 1);
+    _hp = record->initHP;
+    if (record->playerType == 7) _airJumpsAllowed = 2;
+    // Both factors start from "baseManifestationFactor" (the role panel shows the same).
+    _manifestationFactor =
+        record->baseManifestationFactor + static_cast<float>(level - 1) * record->ManifestationFactorAddition;
+    _coinFactor =
+        record->baseManifestationFactor + static_cast<float>(level - 1) * record->CoinFactorAddition;
 
     vexa::Node* inside = vexa::Node::create();
     if (!inside) return false;
     inside->setName("playerInsideNode");
     node->addChild(inside);
     _insideNode = inside;
-    // TODO(skeleton): initArmature with the role's skeleton files, and the body from its
-    // "phyBoun" bounding box when the skeleton has one.
+    if (!initArmature(record->armatureSpineJsonPath, record->armatureSpineAtlasPath)) return false;
 
     node->setLocalZOrder(kPlayerZOrder);
-    // TODO(player states): the state system is created here.
+    _stateSys.reset(new (std::nothrow) CPlayerStateSys(this));
+    if (_stateSys && !_stateSys->init()) _stateSys.reset();
 
-    vexa::PhysicsBody* body = vexa::PhysicsBody::createBox(
-        vexa::Size(60.0f, 95.0f), vexa::PhysicsMaterial(0.0f, 0.0f, 0.0f), vexa::Vec2(0.0f, 20.0f));
-    if (!body) return false;
-    body->setDynamic(true);
-    body->setCategoryBitmask(PHY_CATEGORY_PLAYER);
-    body->setContactTestBitmask(PHY_CATEGORY_MAP | PHY_CATEGORY_MONSTER);
-    body->setGroup(1);
-    body->setRotationEnable(false);
-    body->setGravityEnable(false);
-    initPhy(node, body, 10);
+    if (!initBody()) return false;
 
     initUserEventLse();
     if (UserEventLse* l = getUserEventLse())
@@ -118,7 +101,37 @@ bool CPlayer::init(const PLAYER_CONFIGDATA* record, const vexa::ValueMap& levelD
             ->addNoticeOEC(UEC_MONSTER)
             ->addNoticeOEC(UEC_PLAYER_STATE);
 
-    node->schedule([this](float dt) { update(dt); }, "playerNodeUpdate");
+    node->schedule([this](float dt) { update(dt); }, kNodeUpdateKey);
+    return true;
+}
+
+bool CPlayer::initBody() {
+    const vexa::PhysicsMaterial none(0.0f, 0.0f, 0.0f);
+    vexa::PhysicsBody* body = nullptr;
+    if (_skeleton) {
+        _skeleton->setToSetupPose();
+        const vexa::SkeletonAttachment* box = _skeleton->getAttachment("phyBoun", "phyBoun");
+        if (box && box->isBoundingBox() && box->getVertices().size() >= 3) {
+            const vexa::SkeletonBone* root = _skeleton->findBone("root");
+            const float sx = root ? root->getScaleX() : 1.0f;
+            const float sy = root ? root->getScaleY() : 1.0f;
+            // The file lists the box clockwise; the body takes it the other way round.
+            std::vector<vexa::Vec2> points;
+            const std::vector<vexa::Vec2>& v = box->getVertices();
+            for (auto it = v.rbegin(); it != v.rend(); ++it)
+                points.emplace_back(it->x * sx, it->y * sy);
+            body = vexa::PhysicsBody::createPolygon(points.data(), static_cast<int>(points.size()), none);
+        }
+    }
+    if (!body) body = vexa::PhysicsBody::createBox(vexa::Size(60.0f, 95.0f), none, vexa::Vec2(0.0f, 20.0f));
+    if (!body) return false;
+    body->setDynamic(true);
+    body->setCategoryBitmask(PHY_CATEGORY_PLAYER);
+    body->setContactTestBitmask(PHY_CATEGORY_MAP | PHY_CATEGORY_MONSTER);
+    body->setGroup(1);
+    body->setRotationEnable(false);
+    body->setGravityEnable(false);
+    initPhy(_renderNode, body, 10);
     return true;
 }
 
@@ -126,27 +139,124 @@ int CPlayer::getPlayerType() const {
     return _record ? _record->playerType : 0;
 }
 
-bool CPlayer::onUserEvent(USER_EVENTDATA) {
-    // TODO(player states): the translation of block, monster, game and state events into
-    // named player events ("blockBounce", "playerHurt", ...). Until the state machine exists
-    // nothing is taken up, so a landing request is refused.
+bool CPlayer::sprintsAtStart() const {
+    return _sprintOnGo || getPlayerType() == 2;
+}
+
+// ---- state --------------------------------------------------------------------------------
+
+PLAYER_STATE CPlayer::getPlayerStateType() const {
+    if (_stateTypeForTest) return *_stateTypeForTest;
+    return _stateSys ? _stateSys->getCurStateType() : PS_INIT;
+}
+
+bool CPlayer::isFalling() const {
+    return isPlayerStateIn(getPlayerStateType(), kFalling);
+}
+
+bool CPlayer::clockRuns() const {
+    return !isPlayerStateIn(getPlayerStateType(), kClockStopped);
+}
+
+bool CPlayer::isDead() const {
+    return getPlayerStateType() == PS_DEAD;
+}
+
+bool CPlayer::isWaitingForStart() const {
+    return getPlayerStateType() == PS_START;
+}
+
+// ---- events -------------------------------------------------------------------------------
+
+bool CPlayer::onUserEvent(USER_EVENTDATA e) {
+    const PlayerEventRow* row = findPlayerEventRow(e.getEventClass(), e.getEventCode());
+    if (!row) return false;
+    // A reaction may end the run and let the world go; the player stays until it returns.
+    vexa::RefPtr<CPlayer> keep(this);
+    return translateEvent(*row, e);
+}
+
+bool CPlayer::translateEvent(const PlayerEventRow& row, const USER_EVENTDATA& e) {
+    auto passed = [&]() { return row.payload == PlayerEventPayload::EMPTY ? USER_EVENTDATA() : e; };
+    switch (row.action) {
+    case PlayerEventAction::STATE_EVENT:
+        return onPlayerStateEvent(row.name, passed());
+    case PlayerEventAction::STAMP:
+        changeManifestationScore(getPlayerType() == 4 ? row.stampRoleScore : row.score);
+        return onPlayerStateEvent(row.name, passed());
+    case PlayerEventAction::USE_ITEM:
+        return useItem(CGameItem::fromEventData(e.getEventData()));
+    case PlayerEventAction::ADD_SCORE:
+        changeManifestationScore(e.getEventData().asInt());
+        return true;
+    case PlayerEventAction::GLOWWORM:
+        changeGlowwormNum(1);
+        return true;
+    case PlayerEventAction::TIME_SPEED: {
+        const bool taken = _stateSys && _stateSys->onPlayerEvent(row.name, passed());
+        if (_skeleton) _skeleton->setTimeScale(getTimeSpeed());
+        return taken;
+    }
+    case PlayerEventAction::AIR_JUMP_RULE:
+        applyAirJumpRule();
+        return false;
+    case PlayerEventAction::CODE_IS_NAME:
+        return onPlayerStateEvent(e.getEventCode().asString(), passed());
+    }
     return false;
 }
 
-bool CPlayer::onPlayerStateEvent(const std::string& name, USER_EVENTDATA) {
-    if (name == "start" && getPlayerType() == 6) post(UEC_COIN, UEV_COIN_CHANGE_TYPE);
-    if (name == "go" && getPlayerType() == 3) _timeRewindSpent = false;
-    // TODO(player states): the start sprints, the role-5 shield, the "dead" sound and the hand
-    // over to the state system.
-    return false;
+void CPlayer::applyAirJumpRule() {
+    if (!_stateSys) return;
+    const CPlayerState* cur = _stateSys->getCurState();
+    const CPlayerState* pre = _stateSys->getPreState();
+    const PLAYER_STATE c = cur ? cur->getStateType() : PS_NONE;
+    const PLAYER_STATE p = pre ? pre->getStateType() : PS_NONE;
+    // Landing out of a fall, or leaving a double jump for anything but a fall, gives the
+    // air jumps back.
+    const bool afterFall = (p == PS_NONE || p == PS_DROP) && c != PS_TWO_JUMP;
+    const bool afterTwoJump = p == PS_TWO_JUMP && c != PS_TWO_JUMP && c != PS_DROP && c != PS_AIR_STAY;
+    if (afterFall || afterTwoJump) _airJumpsUsed = 0;
 }
 
-void CPlayer::userTick(float) {
+bool CPlayer::onPlayerStateEvent(const std::string& name, USER_EVENTDATA e) {
+    if (name == "start") {
+        if (getPlayerType() == 6) post(UEC_COIN, UEV_COIN_CHANGE_TYPE);
+    } else if (name == "go") {
+        if (getPlayerType() == 3) _timeRewindSpent = false;
+        // TODO(items): role type 5 gets its shield here (CGameItem_Shield, "itemCon" time and count).
+    } else if (name == "startSuperSprint") {
+        return startConfiguredSprint(name, SPRINT_SUPER);
+    } else if (name == "startSmallSprint") {
+        return startConfiguredSprint(name, SPRINT_SMALL);
+    } else if (name == "dead") {
+        // Only for a death that can still happen: a dead player that keeps falling out of the
+        // screen is told "dead" on every tick.
+        if (!isDead())
+            if (vexa::EffectEngine* fx = vexa::EffectEngine::getInstance()) fx->playEffect("dead.ogg");
+    }
+    return _stateSys && _stateSys->onPlayerEvent(name, e);
+}
+
+bool CPlayer::startConfiguredSprint(const std::string& name, int sprintType) {
+    vexa::Value config;
+    if (vexa::Configuration* c = vexa::Configuration::getInstance()) config = c->getValue(name);
+    const vexa::ValueMap& sprint =
+        config.getType() == vexa::Value::Type::MAP ? config.asValueMap() : vexa::ValueMap();
+    vexa::ValueMap data{{"time", vexa::valueForKey(sprint, "time")},
+                        {"speed", vexa::valueForKey(sprint, "speed")},
+                        {"sprintType", vexa::Value(sprintType)}};
+    return onUserEvent(USER_EVENTDATA(UEC_NAMED, vexa::Value("startSprint"), vexa::Value(std::move(data))));
+}
+
+// ---- tick ---------------------------------------------------------------------------------
+
+void CPlayer::userTick(float dt) {
     CInputMgr* input = CInputMgr::getInstance();
     if (input && input->isKeyDown(vexa::EventKeyboard::KeyCode::KEY_SPACE))
         post(UEC_GAME, UEV_GAME_JUMP_INPUT);
-    if (input) onChangePlayerDir(input->getDirAxis() * 3.5f);
-    // TODO(player states): the state system's update.
+    if (input) onChangePlayerDir(input->getDirAxis() * kDirectionScale);
+    if (_stateSys) _stateSys->update(dt);
 
     if (!_renderNode) return;
     _highestY = std::max(_highestY, _renderNode->getPositionY());
@@ -180,6 +290,10 @@ void CPlayer::update(float) {
     }
 }
 
+vexa::Action* CPlayer::runAction(vexa::Action* action) {
+    return _renderNode && action ? _renderNode->runAction(action) : nullptr;
+}
+
 float CPlayer::getPlayerHeight() const {
     return _renderNode ? _renderNode->getPositionY() : 0.0f;
 }
@@ -195,78 +309,25 @@ bool CPlayer::airJump() {
     return true;
 }
 
-int CPlayer::changeManifestationScore(int n) {
-    if (_gameWorld) _gameWorld->changeManifestationScore(n);
-    return getManifestationScore();
+// ---- items --------------------------------------------------------------------------------
+
+bool CPlayer::useItem(CGameItem* item) {
+    return item && item->useItem(this, false);
 }
 
-int CPlayer::getManifestationScore() const {
-    if (!_gameWorld) return 0;
-    return static_cast<int>(
-        std::floor((_manifestationFactor + 1.0f) * _gameWorld->getManifestationScoreValue()));
-}
-
-int CPlayer::calculateGetGoldCoin() const {
-    return static_cast<int>(
-        std::floor(static_cast<float>(getManifestationScore()) / 10.0f * (_coinFactor + 1.0f)));
-}
-
-int CPlayer::calculateTotalScore() const {
-    return static_cast<int>(
-        std::floor(static_cast<float>(pixelHeight2m(_highestY)) * heightScroeFactor(_highestY) +
-                   static_cast<float>(getManifestationScore())));
-}
-
-void CPlayer::changeGlowwormNum(int n) {
-    if (!_gameWorld) return;
-    _gameWorld->addGlowwormCount(n);
-    changeManifestationScore(20 * n);
-}
-
-int CPlayer::getGlowwormNum() const {
-    return _gameWorld ? _gameWorld->getGlowwormCount() : 0;
-}
-
-int CPlayer::getGoldCoinPoint() const {
-    return _gameWorld ? _gameWorld->getGoldCoinTotal() : 0;
-}
-
-int CPlayer::getGoldCoinNum() const {
-    return _gameWorld ? _gameWorld->getGoldCoinPickups() : 0;
-}
-
-const std::map<GOLDCOIN_TYPE, int>& CPlayer::getCoinNumMap() const {
-    static const std::map<GOLDCOIN_TYPE, int> none;
-    return _gameWorld ? _gameWorld->getCoinTypeCounts() : none;
-}
-
-int CPlayer::getOneCoinNum(GOLDCOIN_TYPE type) const {
-    const std::map<GOLDCOIN_TYPE, int>& counts = getCoinNumMap();
-    auto it = counts.find(type);
-    return it == counts.end() ? 0 : it->second;
-}
-
-int CPlayer::changeGoldCoinNum(GOLDCOIN_TYPE type, int n) {
-    const vexa::Value kind(type);
-    post(UEC_GAME, UEV_GAME_COINS_COLLECTED, &kind);
-    if (_gameWorld) {
-        if (type != 7 && type != 8) {
-            _gameWorld->addGoldCoin(n);
-            int points = type >= 0 && type <= 9 ? kCoinPoints[type] : 0;
-            if (_gameWorld->isAwardLevel()) points *= 4;
-            changeManifestationScore(static_cast<int>(static_cast<float>(points) * static_cast<float>(n)));
-        }
-        _gameWorld->addCoinTypeCount(type);
-        if (int paired = pairedCoinType(type); paired >= 0) _gameWorld->addCoinTypeCount(paired);
+float CPlayer::getItemTime(GAME_ITEM_TYPE type) const {
+    if (!_record) return -1.0f;
+    const float steps = static_cast<float>(_itemLevel - 1);
+    switch (type) {
+    case GIT_MAGNET:
+        return _record->item_magnetBaseTime + steps * _record->item_magnetAdditionTime;
+    case GIT_GOLDCOIN_TRAN:
+        return _record->item_coinBaseTime + steps * _record->item_coinAdditionTime;
+    case GIT_FLYSHOE:
+        return _record->item_flyshoeBaseTime + steps * _record->item_flyshoeAdditionTime;
+    case GIT_WANNENGYI:
+        return _record->item_wannengyiBaseTime + steps * _record->item_wannengyiAdditionTime;
+    default:
+        return -1.0f;
     }
-    post(UEC_COIN, UEV_COIN_COUNTS_CHANGED);
-    return getGoldCoinPoint();
-}
-
-bool CPlayer::zrc_cTime() {
-    if (_timeRewindSpent || getPlayerType() != 3) return false;
-    _timeRewindSpent = true;
-    if (_gameWorld) _gameWorld->setThisGameUseTime(std::max(0.0f, _gameWorld->getThisGameUseTime() - 6.0f));
-    post(UEC_GAME, UEV_GAME_TIME_REWOUND);
-    return true;
 }

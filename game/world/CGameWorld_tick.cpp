@@ -34,8 +34,7 @@ void CGameWorld::update(float dt) {
     vexa::RefPtr<CGameWorld> keep(this);
 
     if (_player) {
-        const PLAYER_STATE st = _player->getPlayerStateType();
-        if (st != PS_DEAD && st != PS_START && st != PS_INIT) {
+        if (_player->clockRuns()) {
             if (!_timeFrozen) _useTime += dt * _timeSpeed;
             if (_useTime >= 6.0f && type() != 2) _player->zrc_cTime();
         }
@@ -85,8 +84,7 @@ void CGameWorld::updateVisRect(const vexa::Vec2& p) {
         next.y = r.y - (p.y - v.height / 2.0f);
         _lowestRootY = std::min(_lowestRootY, next.y);
     } else if (p.y + o.y < kFallMargin && _player) {
-        const PLAYER_STATE st = _player->getPlayerStateType();
-        if (st == PS_DROP || st == PS_DEAD) {
+        if (_player->isFalling()) {
             // Falling: the player stays 70 px above the bottom, but the view goes back down by
             // at most 20 % of a screen below the highest view, and never below the start.
             const float t = std::min(r.y - p.y + kFallMargin, _lowestRootY + 0.2f * v.height);

@@ -11,5 +11,5 @@ CResultCondition_playerDead* CResultCondition_playerDead::create() {
 
 bool CResultCondition_playerDead::check(CGameWorld* world) {
     CPlayer* player = world ? world->getPlayer() : nullptr;
-    return player && player->getPlayerStateType() == PS_DEAD;
+    return player && player->isDead();
 }

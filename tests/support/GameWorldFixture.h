@@ -2,9 +2,12 @@
 // GameWorldFixture: the real director with a 648 x 1080 view running a physics scene, plus
 // the game's singletons torn down after each test. Helpers build block and section nodes in
 // code (as the layout loader would), small level descriptions, and a probe object that
-// records the block events it receives and answers landing requests.
+// records the block events it receives and answers landing requests. The content root is the
+// shipped res/ with its role table, so a world's player is the real role 1.
 
 #include "game/app/CEventMgr.h"
+#include "game/app/CPlayerConData.h"
+#include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
@@ -150,11 +153,15 @@ inline ValueMap levelDesc(int layers = 1, float height = 20000.0f) {
 class GameWorldFixture : public testsupport::EngineFixture {
 protected:
     vexa::Scene* makeScene() override { return vexa::Scene::createWithPhysics(); }
+    /** The record the world reads (the selected role, the power a run takes) lives in memory
+     *  for one test; the role table is the shipped one, so every world makes its player from
+     *  the selected role's record and skeleton in res/. */
     void SetUp() override {
-        // The record the world reads (the selected role, the power a run takes) lives in
-        // memory for one test.
         vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
         EngineFixture::SetUp();
+        vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+        CResourceCipher::installBuildKeys();
+        CPlayerConData::getInstance()->init();
     }
     void TearDown() override {
         EngineFixture::TearDown();
@@ -164,6 +171,14 @@ protected:
         vexa::FileUtils::destroyInstance(); // tests that read res/ set its root
     }
 
+    /** A copy of the shipped role 1's record playing another role type (the copy must outlive
+     *  the player made from it). */
+    static PLAYER_CONFIGDATA roleRecord(int type) {
+        PLAYER_CONFIGDATA r;
+        if (const PLAYER_CONFIGDATA* one = CPlayerConData::getInstance()->getPlayerCon(1)) r = *one;
+        r.playerType = type;
+        return r;
+    }
     /** A world from desc, its root added to the running scene. */
     CGameWorld* makeWorld(const ValueMap& desc) {
         CGameWorld* w = CGameWorldMgr::getInstance()->newGameWorldWithDesc(desc);

@@ -88,7 +88,7 @@ bool CBlock_pedal::onPhyContactBegin(vexa::PhysicsContact& contact) {
             // (it stands on its first pedal); anything else collides anyway.
             if (other->getObjectType() == OT_PLAYER) {
                 auto* player = dynamic_cast<CPlayer*>(other);
-                return player && player->getPlayerStateType() == PS_START;
+                return player && player->isWaitingForStart();
             }
             return true;
         }

@@ -53,6 +53,13 @@ protected:
     std::vector<std::string> log;
 };
 
+/** The test skeleton with the body box left at its picture's size. */
+std::string withoutBoxSize() {
+    std::string s = skeltest::kSkeletonJson;
+    const std::string sized = R"("path": "white", "width": 20, "height": 20)";
+    return s.replace(s.find(sized), sized.size(), R"("path": "white")");
+}
+
 } // namespace
 
 // ---- data ---------------------------------------------------------------------------------
@@ -108,6 +115,30 @@ TEST_F(SkeletonAnimationTest, TheLoadScaleMultipliesLengthsAndTheSameFilesShareT
     ASSERT_TRUE(c);
     EXPECT_NE(c, a);
     EXPECT_FLOAT_EQ(c->getBones()[1].y, 30.0f);
+}
+
+TEST_F(SkeletonAnimationTest, PicturesDrawnLargerTakeTheirSizeFromTheAtlasScale) {
+    // The body box without a size of its own: 4 x 4 pixels, drawn at 2x, is 2 x 2 units.
+    const std::string json = withoutBoxSize();
+    for (const char* scale : {"", " scale 2", " scale 0.5"}) {
+        std::string atlas = skeltest::kAtlasText;
+        atlas.replace(atlas.find("nearest"), 7, std::string("nearest") + scale);
+        skeltest::SkeletonFiles f(json, atlas);
+        SkeletonAnimation* s = SkeletonAnimation::createWithJsonFile(f.json(), f.atlas());
+        ASSERT_NE(s, nullptr) << scale;
+        const SkeletonAttachment* box = s->getAttachment("body", "box");
+        const float expected = *scale ? 4.0f / std::stof(std::string(scale).substr(7)) : 4.0f;
+        EXPECT_FLOAT_EQ(box->getWidth(), expected) << scale;
+        EXPECT_FLOAT_EQ(box->getHeight(), expected) << scale;
+        // A size given in the skeleton file wins.
+        EXPECT_FLOAT_EQ(s->getAttachment("arm", "hand")->getWidth(), 4.0f) << scale;
+    }
+    for (const char* bad : {" scale 0", " scale -1", " scale 17", " scale x", " scale"}) {
+        std::string atlas = skeltest::kAtlasText;
+        atlas.replace(atlas.find("nearest"), 7, std::string("nearest") + bad);
+        skeltest::SkeletonFiles f(json, atlas);
+        EXPECT_EQ(SkeletonAnimation::createWithJsonFile(f.json(), f.atlas()), nullptr) << bad;
+    }
 }
 
 namespace {

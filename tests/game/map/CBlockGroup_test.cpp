@@ -115,7 +115,7 @@ TEST_P(BlockGroupTest, ARemovalDuringTheTickWaitsForItsEnd) {
     CBaseMapBlock* last = group->getInsideBlocks()[0];
     bool removedInTick = false;
     // From inside the tick the emptied group asks the world to remove it, which waits.
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     struct Remover : public CGameWorldObject {
         CBlockGroup* group = nullptr;
         CBaseMapBlock* block = nullptr;

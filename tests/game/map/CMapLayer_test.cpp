@@ -103,7 +103,7 @@ TEST_F(MapLayerTest, TheLayerNumberSetsTheDrawOrderWithoutOverflow) {
 TEST_F(MapLayerTest, TheAttachBandRunsFrom1000BelowToTwoScreensAbove) {
     build();
     world->start();
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     CountingSection* s = sectionAt(3000.0f, 500.0f); // top at 3500
     viewAt(0.0f); // its bottom is 3000 above the view's bottom: more than 2 x 1080
     EXPECT_FALSE(attached(s));

@@ -48,7 +48,7 @@ protected:
 TEST_F(ResultCheckerTest, ALevelWithoutConditionsIsOnlyLostByDying) {
     EXPECT_EQ(verdict(ValueMap{}), 0);
     EXPECT_EQ(checker->getConditions().size(), 1u);
-    player->setPlayerStateType(PS_DEAD);
+    player->setPlayerStateTypeForTest(PS_DEAD);
     EXPECT_EQ(verdict(ValueMap{}), 2);
 }
 
@@ -65,7 +65,7 @@ TEST_F(ResultCheckerTest, TheFirstConditionThatHoldsDecidesAndDeathComesFirst) {
         element("lost", Value(cond({{"coinNum", Value(1)}}))),
     });
     EXPECT_EQ(verdict(swapped), 1);
-    player->setPlayerStateType(PS_DEAD);
+    player->setPlayerStateTypeForTest(PS_DEAD);
     EXPECT_EQ(verdict(swapped), 2); // a dead player loses before any level condition
 }
 
@@ -186,7 +186,7 @@ TEST_F(ResultCheckerTest, TheWorldTurnsAVerdictIntoItsGameState) {
     listenGame();
     world->initReulstChecker(descWith({element("win", Value(cond({{"height", Value(300)}})))}));
     world->start();
-    player->setPlayerStateType(PS_JUMP);
+    player->setPlayerStateTypeForTest(PS_JUMP);
     step();
     EXPECT_EQ(world->getGameState(), EGS_PLAYING);
     player->getRenderNode()->setPositionY(320.0f);

@@ -17,10 +17,13 @@ class WorldRecordTest : public GameWorldFixture {
 protected:
     void SetUp() override {
         GameWorldFixture::SetUp();
-        // Roles 1 and 3; the score factor grows by 0.5 a level from 0.1.
+        // Roles 1 and 3 (both wearing the first role's skeleton); the score factor grows by 0.5
+        // a level from 0.1.
         ASSERT_TRUE(CPlayerConData::getInstance()->initWithText(
-            "playerType,initHP,baseManifestationFactor,ManifestationFactorAddition,unlockType\n"
-            "1,1,0.1,0.5,4\n3,2,0.1,0.5,1\n"));
+            "playerType,initHP,baseManifestationFactor,ManifestationFactorAddition,unlockType,"
+            "armatureSpineJsonPath,armatureSpineAtlasPath\n"
+            "1,1,0.1,0.5,4,player/role_1.json,player/role_1.atlas\n"
+            "3,2,0.1,0.5,1,player/role_1.json,player/role_1.atlas\n"));
         record = CGameRecordDataMgr::getInstance();
         ASSERT_NE(record, nullptr);
         ASSERT_TRUE(record->init());

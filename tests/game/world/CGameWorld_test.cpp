@@ -170,7 +170,7 @@ TEST_F(GameWorldTest, RemovalsDuringTheTickWaitForItsEndInLayerOrder) {
         objs[1]->onTick = nullptr;
     };
     world->start();
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     step();
     EXPECT_EQ(journal, (std::vector<std::string>{"tick L1", "tick L2", "tick L3", "remove L1", "remove L3"}));
     journal.clear();
@@ -186,7 +186,7 @@ TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen
     build(levelDesc());
     CPlayer* p = world->getPlayer();
     vexa::Node* root = world->getRootNode();
-    p->setPlayerStateType(PS_JUMP);
+    p->setPlayerStateTypeForTest(PS_JUMP);
     world->updateVisRect(Vec2(324, 2000)); // rising: held at mid-screen
     EXPECT_FLOAT_EQ(root->getPositionY(), -(2000.0f - 540.0f));
     EXPECT_FLOAT_EQ(world->getLowestRootY(), -1460.0f);
@@ -195,7 +195,7 @@ TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen
     world->updateVisRect(Vec2(324, 20)); // near the bottom, but not falling: no change
     EXPECT_FLOAT_EQ(root->getPositionY(), -1460.0f);
 
-    p->setPlayerStateType(PS_DROP);
+    p->setPlayerStateTypeForTest(PS_DROP);
     world->updateVisRect(Vec2(324, 20)); // 50 px down keeps the player 70 px above the edge
     EXPECT_FLOAT_EQ(root->getPositionY(), -1410.0f);
     world->updateVisRect(Vec2(324, -500)); // a deep fall: at most 216 px below the highest view
@@ -205,7 +205,7 @@ TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen
 
     // Never below the level's start.
     CGameWorld* fresh = makeWorld(levelDesc());
-    fresh->getPlayer()->setPlayerStateType(PS_DEAD);
+    fresh->getPlayer()->setPlayerStateTypeForTest(PS_DEAD);
     fresh->updateVisRect(Vec2(324, -300));
     EXPECT_FLOAT_EQ(fresh->getRootNode()->getPositionY(), 0.0f);
 }
@@ -284,7 +284,7 @@ TEST_F(GameWorldTest, TimeCountsOnlyWhilePlayingAndNotFrozen) {
     CPlayer* p = world->getPlayer();
     step(30); // the player is still in its init state: the clock waits
     EXPECT_FLOAT_EQ(world->getThisGameUseTime(), 0.0f);
-    p->setPlayerStateType(PS_JUMP);
+    p->setPlayerStateTypeForTest(PS_JUMP);
     step(30);
     EXPECT_NEAR(world->getThisGameUseTime(), 1.0f, 1e-4f);
     CEventMgr::getInstance()->dispatchUserEventImm(USER_EVENTDATA(
@@ -305,8 +305,7 @@ TEST_F(GameWorldTest, TimeCountsOnlyWhilePlayingAndNotFrozen) {
 }
 
 TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
-    PLAYER_CONFIGDATA role3;
-    role3.playerType = 3;
+    PLAYER_CONFIGDATA role3 = roleRecord(3);
     for (bool endless : {false, true}) {
         CGameWorld* w = endless ? EndlessTypeWorld::make(levelDesc()) : makeWorld(levelDesc());
         ASSERT_NE(w, nullptr);
@@ -314,7 +313,7 @@ TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
         w->retain();
         ASSERT_TRUE(w->initPlayer(&role3, levelDesc()));
         w->getPlayer()->onPlayerStateEvent("go", USER_EVENTDATA());
-        w->getPlayer()->setPlayerStateType(PS_JUMP);
+        w->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
         w->start();
         step(181); // a little over 6 s
         const float t = w->getThisGameUseTime();
@@ -328,8 +327,7 @@ TEST_F(GameWorldTest, TheSixSecondBonusIsNeverAskedForInTheEndlessWorld) {
 }
 
 TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
-    PLAYER_CONFIGDATA role6; // role 6 answers "start" with event 4003
-    role6.playerType = 6;
+    PLAYER_CONFIGDATA role6 = roleRecord(6); // role 6 answers "start" with event 4003
     int starts = 0;
     CEventMgr::getInstance()->registerEventLse(UEC_COIN, [&](USER_EVENTDATA e) {
         starts += e.getEventCodeInt() == UEV_COIN_CHANGE_TYPE;
@@ -445,7 +443,7 @@ TEST_F(GameWorldTest, PauseTakesTheLevelOffTheStageAndResumeBringsItBack) {
 TEST_F(GameWorldTest, TheCameraFollowsThePlayerIntoTheDepthOfItsLayer) {
     build(levelDesc(2));
     world->start();
-    world->getPlayer()->setPlayerStateType(PS_JUMP);
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
     world->getPlayer()->getRenderNode()->setPositionZ(-500.0f); // the player is on layer 2
     step();
     EXPECT_FLOAT_EQ(scene->getDefaultCamera()->getPositionZ(), -500.0f + director->getZEye());

@@ -75,7 +75,7 @@ TEST_F(ShippedLevelsTest, TheOneLayerLevelIsWonAtItsHeight) {
     ASSERT_NE(world, nullptr);
     world->start();
     CPlayer* player = world->getPlayer();
-    player->setPlayerStateType(PS_JUMP);
+    player->setPlayerStateTypeForTest(PS_JUMP);
     vexa::Node* p = player->getRenderNode();
     // Climb at 300 px a second: the view follows, the sections come and go.
     while (p->getPositionY() < 5990.0f) {
@@ -95,11 +95,11 @@ TEST_F(ShippedLevelsTest, TheTwoLayerLevelIsLostAfterItsTimeOrByDying) {
         CGameWorld* world = load("map/level_1-2.gmap");
         ASSERT_NE(world, nullptr);
         world->start();
-        world->getPlayer()->setPlayerStateType(PS_JUMP);
+        world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
         step(30);
         EXPECT_EQ(world->getGameState(), EGS_PLAYING);
         if (dying)
-            world->getPlayer()->setPlayerStateType(PS_DEAD);
+            world->getPlayer()->setPlayerStateTypeForTest(PS_DEAD);
         else
             world->setThisGameUseTime(150.0f); // the next tick passes the limit
         step();

@@ -118,10 +118,13 @@ TEST_F(PedalTest, EdgesReportToMonstersOnly) {
 }
 
 TEST_F(PedalTest, ARefusedLandingLetsThePlayerThroughUnlessItIsStarting) {
+    const PLAYER_CONFIGDATA role = roleRecord(1);
     for (PLAYER_STATE st : {PS_DROP, PS_START}) {
         CPlayer* player = CPlayer::create();
-        ASSERT_TRUE(player->init(nullptr, ValueMap{}));
-        player->setPlayerStateType(st); // the player refuses every landing request for now
+        ASSERT_TRUE(player->init(&role, ValueMap{}));
+        // Still in its first state, the player refuses every landing; the state it reports
+        // decides what the refusal means.
+        player->setPlayerStateTypeForTest(st);
         preSolves = 0;
         approach(player, Vec2(324, 600), Vec2(0, -8), 20);
         EXPECT_EQ(preSolves > 0, st == PS_START) << st;

@@ -91,6 +91,8 @@ protected:
     void SetUp() override {
         GameWorldFixture::SetUp();
         vexa::FileUtils::getInstance()->setResourceRoot(dir.path());
+        // The shipped content behind the test's own, for the player's role.
+        vexa::FileUtils::getInstance()->addSearchPath(HOPLA_RES_DIR);
         testsupport::writeFile(dir.file("pedals.ExportJson"), kPedalArmatures);
         ASSERT_TRUE(vexa::ArmatureDataManager::getInstance()->addArmatureFileInfo("pedals.ExportJson"))
             << vexa::ArmatureDataManager::getInstance()->getLastError();

@@ -1,0 +1,50 @@
+#pragma once
+// PlayerStateKinds: one row per PLAYER_STATE: its text and the function that makes its state
+// object. Rows without a make function name values that are never a current state (init,
+// idle, airStay) or states whose class is not built yet; the state system refuses a
+// transition to them. The item sub-states share PS_ITEM_BUFF and are made by the global state
+// (PlayerItemSubStates.h), never by a transition.
+
+#include "game/player/PLAYER_STATE.h"
+
+class CPlayerState;
+
+struct PlayerStateKind {
+    PLAYER_STATE type;
+    const char* text;        // "none" for the states without a name of their own
+    CPlayerState* (*make)(); // null: no state object is made for this type
+};
+
+inline constexpr PlayerStateKind kPlayerStateKinds[] = {
+    {PS_NONE, "none", nullptr},
+    {PS_INIT, "init", nullptr},
+    {PS_IDLE, "idle", nullptr},
+    {PS_JUMP, "jump", nullptr},
+    {PS_DROP, "drop", nullptr},
+    {PS_SPRINT, "sprint", nullptr},
+    {PS_TWO_JUMP, "twoJump", nullptr},
+    {PS_DEAD, "dead", nullptr},
+    {PS_SLIDE_WAY, "slideWay", nullptr},
+    {PS_CONVERT_LAYER, "convertlayer", nullptr},
+    {PS_ITEM_BUFF, "itemBuff", nullptr},
+    {PS_BALLOON, "balloon", nullptr},
+    {PS_AIR_STAY, "airStay", nullptr},
+    {PS_START, "start", nullptr},
+    {PS_AWARD_SPRINT, "awardSprint", nullptr},
+    {PS_HAND_ROPE, "none", nullptr},
+    {PS_CHANGE_ENDLESS_STAGE, "none", nullptr},
+    {PS_DEAD_SPRINT, "none", nullptr},
+};
+
+/** The row of type, or null for a value that is not a PLAYER_STATE. */
+constexpr const PlayerStateKind* findPlayerStateKind(PLAYER_STATE type) {
+    for (const PlayerStateKind& kind : kPlayerStateKinds)
+        if (kind.type == type) return &kind;
+    return nullptr;
+}
+
+/** The text of a state; "none" for a value not listed. */
+constexpr const char* getPlayerStateText(PLAYER_STATE type) {
+    const PlayerStateKind* kind = findPlayerStateKind(type);
+    return kind ? kind->text : "none";
+}
