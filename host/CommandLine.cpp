@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace hoplahost {
 
@@ -72,6 +73,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
+        {"--physics-debug", false, "outline every physics shape over the scene in its category's colour",
+         [](HostOptions& o, const std::string&) { return o.physicsDebug = true; }},
         {"--time-server", true, "URL|off: the time server to ask (default: the session's own on loopback)",
          [](HostOptions& o, const std::string& v) {
              o.timeServer = v;
@@ -141,9 +144,18 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
-    if (!r.options.layout.empty() && !r.options.anim.empty()) {
-        r.error = "hopla: --layout and --anim show one file each; give one of them";
-        return r;
+    // Each of these shows one thing instead of the game: two of them contradict each other.
+    const std::pair<const char*, const std::string*> shows[] = {
+        {"--level", &r.options.level}, {"--layout", &r.options.layout}, {"--anim", &r.options.anim}};
+    const char* first = nullptr;
+    for (const auto& [name, value] : shows) {
+        if (value->empty()) continue;
+        if (first) {
+            r.error =
+                std::string("hopla: ") + first + " and " + name + " show one file each; give one of them";
+            return r;
+        }
+        first = name;
     }
     r.ok = true;
     return r;

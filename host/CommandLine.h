@@ -33,6 +33,8 @@ struct HostOptions {
     std::string animArmature;
     /** A level file to show (for now the world alone, the view climbing by itself). */
     std::string level;
+    /** --physics-debug: every physics shape outlined over the scene in its category's colour. */
+    bool physicsDebug = false;
     /** --time-server: "" the session's own local time service, "off" every request fails as
      *  offline, else the address to ask. */
     std::string timeServer;

@@ -1,6 +1,7 @@
 #include "host/HostSession.h"
 
 #include "host/AnimPreview.h"
+#include "host/ContentArgument.h"
 #include "host/DemoScene.h"
 #include "host/LayoutPreview.h"
 #include "host/LevelViewer.h"
@@ -16,6 +17,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/NamedFile.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
@@ -50,6 +52,10 @@ std::string findResDir(const HostOptions& opt) {
     return std::string();
 }
 
+/** A file every content root holds: the global configuration, the first file the game reads.
+ *  A root without it is the wrong directory, whatever else it holds. */
+constexpr const char* kContentMarker = "config/globalCon.con";
+
 /** Points the file utilities at the content root and the data directory. Returns 0, or the
  *  exit status after a message on stderr: 2 for a bad --res-dir or --data-dir, 1 when no
  *  content root is found or the default data directory cannot be made. */
@@ -64,8 +70,14 @@ int setUpFiles(const HostOptions& opt) {
         std::fprintf(stderr, "hopla: cannot find the game's res/ folder; pass --res-dir\n");
         return 1;
     }
-    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     std::error_code ec;
+    if (!opt.resDir.empty() &&
+        !std::filesystem::is_regular_file(std::filesystem::path(res) / kContentMarker, ec)) {
+        std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not the game's content (it has no %s)\n",
+                     opt.resDir.c_str(), kContentMarker);
+        return 2;
+    }
+    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     std::filesystem::create_directories(data, ec);
     if (!std::filesystem::is_directory(data, ec)) {
         if (!opt.dataDir.empty()) {
@@ -76,10 +88,30 @@ int setUpFiles(const HostOptions& opt) {
         std::fprintf(stderr, "hopla: cannot use the data directory '%s'\n", data.c_str());
         return 1;
     }
+    // The file utilities keep both as absolute paths, so a relative --res-dir works exactly as
+    // the same directory given absolutely.
     vexa::FileUtils* files = vexa::FileUtils::getInstance();
     files->setResourceRoot(res);
     files->setWritablePath(data);
     return 0;
+}
+
+/** 0 when the report can be written where --report says; else the exit status after one line
+ *  (2 for a FIFO, a device or a socket, which are never opened; 1 for a directory). */
+int checkReportTarget(const std::string& path) {
+    if (path.empty()) return 0;
+    std::string why;
+    switch (vexa::NamedFile::checkTarget(path, &why)) {
+    case vexa::NamedFile::Outcome::OK:
+        return 0;
+    case vexa::NamedFile::Outcome::REFUSED:
+        std::fprintf(stderr, "hopla: bad value '%s' for --report: %s\n", path.c_str(), why.c_str());
+        return 2;
+    case vexa::NamedFile::Outcome::FAILED:
+        break;
+    }
+    std::fprintf(stderr, "hopla: cannot write the report '%s': %s\n", path.c_str(), why.c_str());
+    return 1;
 }
 
 void setUpDirector(vexa::Director* director, const vexa::Size& frameSize) {
@@ -112,22 +144,38 @@ HostSession::~HostSession() {
 }
 
 int HostSession::prepare() {
+    // Everything named on the command line is checked before the first frame: a file that is
+    // missing or unreadable, or an output that is not a regular file, is a bad value (2); a file
+    // whose content cannot be used, or an output that cannot be written, a failure (1).
     if (!_opt.input.empty()) {
         std::string error;
-        if (!_script.loadFile(_opt.input, &error)) {
+        if (int status = _script.loadFile(_opt.input, &error)) {
             std::fprintf(stderr, "hopla: %s\n", error.c_str());
-            return 2;
+            return status;
         }
     }
     if (int status = setUpFiles(_opt)) return status;
     _filesReady = true;
+    if (int status = checkReportTarget(_opt.report)) return status;
+    std::string error;
+    if (int status = _screenshots.prepare(error)) {
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        return status;
+    }
+    if (!_opt.level.empty())
+        if (int status = checkContentArgument("--level", _opt.level)) return status;
+    if (!_opt.anim.empty()) {
+        if (animPreviewKind(_opt.anim) == AnimPreviewKind::UNKNOWN) {
+            std::fprintf(stderr,
+                         "hopla: bad value '%s' for --anim: not an animation file the preview knows "
+                         "(.json, .ExportJson, .plist)\n",
+                         _opt.anim.c_str());
+            return 2;
+        }
+        if (int status = checkContentArgument("--anim", _opt.anim)) return status;
+    }
     if (!_opt.layout.empty())
         if (int status = checkLayoutPreview(_opt.layout)) return status;
-    std::string error;
-    if (!_screenshots.prepare(error)) {
-        std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        return 1;
-    }
     return 0;
 }
 
@@ -137,6 +185,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     _director = vexa::Director::getInstance();
     setUpDirector(_director, frameSize);
     _renderer = renderer;
+    if (renderer) renderer->setPhysicsDebugDraw(_opt.physicsDebug);
     _director->setRenderer(renderer);
     _router = std::make_unique<InputRouter>(_director);
     if (!_opt.report.empty())
@@ -157,17 +206,21 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
         if (!scene) scene = vexa::Scene::create(); // checked in prepare(); only memory can fail here
     } else if (!_opt.anim.empty()) {
         std::string error;
-        scene = createAnimPreviewScene(
-            AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin, _opt.animArmature}, &error);
+        bool badContent = false;
+        scene = createAnimPreviewScene(AnimPreviewRequest{resolveContentArgument(_opt.anim), _opt.animPlay,
+                                                          _opt.animSkin, _opt.animArmature},
+                                       &error, &badContent);
         if (!scene) {
-            // A file that cannot be shown is a bad value: the run stops before its first frame.
-            std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
-            _status = 2;
+            // The run stops before its first frame: a file that reads but cannot be shown is a
+            // failure, a name it does not have (--play, --skin, --armature) a bad value.
+            std::fprintf(stderr, "hopla: %s '%s' for --anim: %s\n", badContent ? "cannot show" : "bad value",
+                         _opt.anim.c_str(), error.c_str());
+            _status = badContent ? 1 : 2;
             scene = vexa::Scene::create();
         }
     } else if (!_opt.level.empty()) {
         std::string error;
-        scene = createLevelScene(_opt.level, &error);
+        scene = createLevelScene(resolveContentArgument(_opt.level), &error);
         if (!scene) {
             // A level that cannot be built ends the run before its first frame.
             std::fprintf(stderr, "hopla: %s\n", error.c_str());
@@ -186,9 +239,9 @@ bool HostSession::runFrame() {
     _director->mainLoop();
     ++_frames;
     std::string error;
-    if (!_screenshots.afterFrame(_frames, *_renderer, error)) {
+    if (int status = _screenshots.afterFrame(_frames, *_renderer, error)) {
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        _status = 1;
+        _status = status;
         return false;
     }
     return !_director->isEnding();
@@ -196,16 +249,19 @@ bool HostSession::runFrame() {
 
 int HostSession::finish() {
     std::string error;
-    if (_status == 0 && !_screenshots.finish(*_renderer, error)) {
-        std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        _status = 1;
-    }
+    if (_status == 0)
+        if (int status = _screenshots.finish(*_renderer, error)) {
+            std::fprintf(stderr, "hopla: %s\n", error.c_str());
+            _status = status;
+        }
     if (!_opt.report.empty()) {
         vexa::Scene* scene = _director->getRunningScene();
-        if (!_report.writeFile(_opt.report, _frames, _seed, scene ? scene->getTag() : -1,
-                               sceneClassName(scene), levelRunFigures())) {
-            std::fprintf(stderr, "hopla: cannot write the report '%s'\n", _opt.report.c_str());
-            _status = 1;
+        std::string why;
+        if (int status = _report.writeFile(_opt.report, _frames, _seed, scene ? scene->getTag() : -1,
+                                           sceneClassName(scene), levelRunFigures(), why)) {
+            std::fprintf(stderr, "hopla: cannot write the report '%s': %s\n", _opt.report.c_str(),
+                         why.c_str());
+            if (_status == 0) _status = status;
         }
     }
     return _status;

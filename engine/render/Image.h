@@ -36,8 +36,11 @@ public:
                               int pitch);
     /** Whether an image of these sides is accepted. */
     static bool sidesAllowed(long long width, long long height);
-    /** Writes the image as PNG; false when it cannot be written. */
-    bool saveToPNG(const std::string& fullPath) const;
+    /** The image as a PNG file in memory; false (out empty) when it cannot be encoded. */
+    bool encodePNG(std::vector<uint8_t>& out) const;
+    /** Writes the image as PNG through NamedFile (the earlier file stays when the write fails);
+     *  false with a one-line reason in error (when not null) when it cannot be written. */
+    bool saveToPNG(const std::string& fullPath, std::string* error = nullptr) const;
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

@@ -1,6 +1,7 @@
 #include "game/map/CBaseMapBlock.h"
 
 #include "game/app/CBlockConData.h"
+#include "game/app/GameHelpers.h"
 #include "game/app/UserEventLse.h"
 #include "game/map/CBlockGroup.h"
 #include "game/map/CMapLayer.h"
@@ -19,7 +20,9 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -82,17 +85,21 @@ vexa::Value CBaseMapBlock::getDefaultCon(const std::string& key) const {
     return con ? con->getBlockConfig(getBlockType(), key) : vexa::Value();
 }
 
+// A parameter that is not a decimal number ("nan", "inf", hexadecimal, text) counts as not
+// given: the block's default applies.
 float CBaseMapBlock::getParamFloat(const BlockParams& params, const std::string& key) const {
     auto it = params.find(key);
-    if (it == params.end()) return getDefaultCon(key).asFloat();
-    return std::strtof(it->second.c_str(), nullptr);
+    double v = 0.0;
+    if (it == params.end() || !parseDecimal(it->second, v) || std::fabs(v) > FLT_MAX)
+        return getDefaultCon(key).asFloat();
+    return static_cast<float>(v);
 }
 
 int CBaseMapBlock::getParamInt(const BlockParams& params, const std::string& key) const {
     auto it = params.find(key);
-    if (it == params.end()) return getDefaultCon(key).asInt();
-    const long v = std::strtol(it->second.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+    long long v = 0;
+    if (it == params.end() || !parseDecimalInteger(it->second, v)) return getDefaultCon(key).asInt();
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 CMapLayer* CBaseMapBlock::getInMapLayer() {
