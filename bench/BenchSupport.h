@@ -55,6 +55,14 @@ public:
         std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
         return v[v.size() / 2];
     }
+    /** The sample at fraction p (0..1) of the sorted samples, 0 without any. */
+    double percentile(double p) const {
+        if (_us.empty()) return 0.0;
+        std::vector<double> v = _us;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+    }
+    double max() const { return _us.empty() ? 0.0 : *std::max_element(_us.begin(), _us.end()); }
     std::size_t size() const { return _us.size(); }
 
 private:

@@ -5,6 +5,7 @@
 #include "host/WindowInput.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/io/UserDefault.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/render/WindowRenderer.h"
@@ -138,6 +139,9 @@ private:
         _session->router().touchCancel();
         _session->director()->stopAnimation();
         if (vexa::AudioEngine* audio = vexa::AudioEngine::getInstance()) audio->pauseAllForBackground();
+        // An application in the background may be ended without a word: the record is in its
+        // file before it gets there.
+        if (vexa::UserDefault* store = vexa::UserDefault::peekInstance()) store->flush();
     }
 
     void enterForeground() {
