@@ -89,6 +89,19 @@ const std::vector<OptionSpec>& optionTable() {
              o.clockStart = t;
              return true;
          }},
+        {"--demo", false, "the engine's demo scene instead of the game",
+         [](HostOptions& o, const std::string&) { return o.demo = true; }},
+        {"--skip-tutorial", false, "the game as a player past the tutorial meets it",
+         [](HostOptions& o, const std::string&) { return o.skipTutorial = true; }},
+        {"--fullscreen", false, "start the window fullscreen (F11 switches)",
+         [](HostOptions& o, const std::string&) { return o.fullscreen = true; }},
+        {"--dialog", true, "TYPE: dialog number TYPE over the scene the game shows it over, held there",
+         [](HostOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!parseCount(v, 1, n) || n > 1000) return false;
+             o.dialog = static_cast<int>(n);
+             return true;
+         }},
     };
     return table;
 }
@@ -156,6 +169,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
         first = name;
+    }
+    if (r.options.fullscreen && r.options.headless) {
+        r.error = "hopla: --fullscreen needs a window, --headless has none; give one of them";
+        return r;
+    }
+    // The game's own options and the views that show something else than the game (the demo
+    // and the file previews) contradict each other, and so do the demo and a preview.
+    const HostOptions& o = r.options;
+    const char* preview = !o.level.empty()    ? "--level"
+                          : !o.layout.empty() ? "--layout"
+                          : !o.anim.empty()   ? "--anim"
+                                              : nullptr;
+    const char* view = o.demo ? "--demo" : preview;
+    const char* game = o.dialog > 0 ? "--dialog" : o.skipTutorial ? "--skip-tutorial" : nullptr;
+    if ((o.demo && preview) || (game && view)) {
+        r.error = std::string("hopla: ") + (game ? game : "--demo") + " and " + (game ? view : preview) +
+                  " ask for different things; give one of them";
+        return r;
     }
     r.ok = true;
     return r;

@@ -42,6 +42,14 @@ struct HostOptions {
     bool shareSucceeds = false;
     /** --clock: the session starts at this Unix time (given as a local time). */
     std::optional<int64_t> clockStart;
+    /** --demo: the engine's demo scene instead of the game. */
+    bool demo = false;
+    /** --skip-tutorial: the tutorial counts as done (guide step 5) before the first scene. */
+    bool skipTutorial = false;
+    /** --dialog TYPE: that dialog over the scene the game shows it over; 0 for none. */
+    int dialog = 0;
+    /** --fullscreen: the window starts fullscreen (F11 switches). */
+    bool fullscreen = false;
 };
 
 struct ParseResult {

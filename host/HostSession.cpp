@@ -8,6 +8,7 @@
 
 #include "game/app/CSingletonMgr.h"
 #include "game/record/CGameRecordDataMgr.h"
+#include "game/ui/DialogTypes.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -37,15 +38,20 @@ namespace hoplahost {
 
 namespace {
 
-/** The content root: --res-dir, else the res/ folder the build was configured from, else
- *  res/ beside the executable. "" when none exists. */
+/** The content root: --res-dir; else, for an installed program, the content installed with
+ *  it (<prefix>/share/hopla/res beside <prefix>/bin); else the res/ folder the build was
+ *  configured from; else res/ beside the executable. "" when none exists. */
 std::string findResDir(const HostOptions& opt) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!opt.resDir.empty()) return fs::is_directory(opt.resDir, ec) ? opt.resDir : std::string();
-    if (fs::is_directory(HOPLA_DEFAULT_RES_DIR, ec)) return HOPLA_DEFAULT_RES_DIR;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        fs::path installed = (exe.parent_path() / HOPLA_INSTALL_RES_RELATIVE).lexically_normal();
+        if (fs::is_regular_file(installed / "config/globalCon.con", ec)) return installed.string();
+    }
+    if (fs::is_directory(HOPLA_DEFAULT_RES_DIR, ec)) return HOPLA_DEFAULT_RES_DIR;
+    if (!exe.empty()) {
         fs::path beside = exe.parent_path() / "res";
         if (fs::is_directory(beside, ec)) return beside.string();
     }
@@ -176,6 +182,16 @@ int HostSession::prepare() {
     }
     if (!_opt.layout.empty())
         if (int status = checkLayoutPreview(_opt.layout)) return status;
+    if (_opt.dialog > 0) {
+        const DialogTypeRow* row = findDialogType(_opt.dialog);
+        if (!row || !row->isBuilt()) {
+            std::string why = row ? std::string("dialog type ") + std::to_string(row->type) + " (" +
+                                        row->className + ") is not built yet"
+                                  : std::string("there is no such dialog type (1 to 23, but not 12 or 22)");
+            std::fprintf(stderr, "hopla: bad value '%d' for --dialog: %s\n", _opt.dialog, why.c_str());
+            return 2;
+        }
+    }
     return 0;
 }
 
@@ -229,8 +245,18 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
             _status = 1;
             scene = vexa::Scene::create();
         }
-    } else {
+    } else if (_opt.demo) {
         scene = createDemoScene();
+    } else {
+        // The game runs its own first scene.
+        std::string error;
+        CGameApp::LaunchOptions launch;
+        launch.skipTutorial = _opt.skipTutorial;
+        launch.dialogType = _opt.dialog;
+        if (_app.didFinishLaunching(launch, &error)) return;
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        _status = 1;
+        scene = vexa::Scene::create();
     }
     _director->runWithScene(scene);
 }
@@ -275,6 +301,9 @@ void HostSession::teardown() {
     if (_director) {
         if (!_opt.report.empty()) _report.detach(_director);
         _router.reset();
+        // The game first, while the engine runs: its scenes go, the record is written and its
+        // managers are destroyed.
+        _app.shutdown();
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
         // The HTTP worker posts to the director's scheduler too.
@@ -287,9 +316,7 @@ void HostSession::teardown() {
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
-        // The game's managers after the scenes, which hand their worlds back to them on exit;
-        // the record is written before any of them goes.
-        if (CGameRecordDataMgr* record = CGameRecordDataMgr::_singleton) record->_record();
+        // Anything the engine's teardown made again (nothing should) goes too.
         CSingletonMgr::destoryAllGlobalInstance();
         // Closing the record's store folds its journal into the file.
         vexa::UserDefault::destroyInstance();

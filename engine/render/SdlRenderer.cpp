@@ -29,6 +29,8 @@ struct SdlRenderer::Upload {
     bool streaming = false;       // made SDL_TEXTUREACCESS_STREAMING: its pixels can be locked
     int sx = 1, sy = 1;           // each texel uploaded sx by sy times (see doubleTinySides)
     int scaleMode = -1;           // the SDL_ScaleMode last applied
+    unsigned revision = 0;        // the texture's image revision uploaded
+    int width = 0, height = 0;    // of the SDL texture, in texels
 };
 
 namespace {
@@ -141,10 +143,37 @@ bool SdlRenderer::initWithSdlRenderer(SDL_Renderer* renderer, int width, int hei
     _sdl = renderer;
     SDL_RendererInfo info;
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    _width = width;
-    _height = height;
+    _outputW = width;
+    _outputH = height;
+    _area = PixelRect{};
+    updateArea();
     _clipEnabled = false;
     return true;
+}
+
+void SdlRenderer::setTargetSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    _outputW = width;
+    _outputH = height;
+    updateArea();
+}
+
+void SdlRenderer::setOutputArea(const PixelRect& area) {
+    _area = area;
+    updateArea();
+}
+
+PixelRect SdlRenderer::getOutputArea() const {
+    const PixelRect whole{0, 0, _outputW, _outputH};
+    if (_area.isEmpty()) return whole;
+    PixelRect a = _area.intersection(whole);
+    return a.isEmpty() ? whole : a;
+}
+
+void SdlRenderer::updateArea() {
+    const PixelRect a = getOutputArea();
+    _width = a.w;
+    _height = a.h;
 }
 
 void SdlRenderer::releaseSdlRenderer() {
@@ -167,10 +196,12 @@ void SdlRenderer::releaseSdlRenderer() {
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (!texture || !_sdl) return nullptr;
     auto* upload = static_cast<Upload*>(texture->getBackendHandle());
-    if (!upload || upload->owner != this || !upload->texture) {
+    const bool here = upload && upload->owner == this && upload->texture;
+    if (!here || upload->revision != texture->getRevision()) {
         // First use here (or the texture was uploaded to another renderer, or that renderer
-        // is gone): upload it now; the old handle's deleter frees the old copy. The pixels are
-        // the texture's, or the other renderer's, which hands them back first.
+        // is gone, or its pixels changed): upload it now; the old handle's deleter frees the old
+        // copy, and changed pixels of the same size go into the SDL texture already there. The
+        // pixels are the texture's, or another renderer's, which hands them back first.
         if (upload && upload->owner && upload->owner != this) upload->owner->handBack(upload);
         const Image& original = texture->getImage();
         if (original.isEmpty()) return nullptr;
@@ -180,6 +211,12 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         if (_software && (original.getWidth() == 2 || original.getHeight() == 2))
             doubled = doubleTinySides(original);
         const Image& img = doubled.isEmpty() ? original : doubled;
+        if (here && upload->width == img.getWidth() && upload->height == img.getHeight()) {
+            if (!fillTexture(upload->texture, upload->streaming, img)) return nullptr;
+            upload->revision = texture->getRevision();
+            texture->releaseImage();
+            return textureScaled(texture, upload);
+        }
         // The software renderer keeps a streaming texture as one plain surface, which can be
         // read back without a second copy; other renderers keep theirs on the device.
         SDL_Texture* t = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32,
@@ -190,11 +227,28 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
             SDL_DestroyTexture(t);
             return nullptr;
         }
-        if (!adopt(texture, t, _software, img.getWidth() / original.getWidth(),
-                   img.getHeight() / original.getHeight()))
-            return nullptr;
+        const int sx = img.getWidth() / original.getWidth(), sy = img.getHeight() / original.getHeight();
+        if (here) {
+            // Another size: the new SDL texture takes the old one's place under the same handle.
+            SDL_DestroyTexture(upload->texture);
+            upload->texture = t;
+            upload->streaming = _software;
+            upload->sx = sx;
+            upload->sy = sy;
+            upload->scaleMode = -1;
+            upload->revision = texture->getRevision();
+            upload->width = img.getWidth();
+            upload->height = img.getHeight();
+            texture->releaseImage();
+            return textureScaled(texture, upload);
+        }
+        if (!adopt(texture, t, _software, sx, sy)) return nullptr;
         upload = static_cast<Upload*>(texture->getBackendHandle());
     }
+    return textureScaled(texture, upload);
+}
+
+SDL_Texture* SdlRenderer::textureScaled(const Texture2D* texture, Upload* upload) {
     int scale =
         texture->getFilter() == Texture2D::Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     if (upload->scaleMode != scale) {
@@ -216,6 +270,8 @@ bool SdlRenderer::adopt(Texture2D* texture, SDL_Texture* t, bool streaming, int 
     upload->streaming = streaming;
     upload->sx = sx;
     upload->sy = sy;
+    upload->revision = texture->getRevision();
+    SDL_QueryTexture(t, nullptr, nullptr, &upload->width, &upload->height);
     _uploads.insert(upload);
     texture->setBackendHandle(upload, [](void* handle) {
         auto* u = static_cast<Upload*>(handle);
@@ -268,7 +324,8 @@ Texture2D* SdlRenderer::createTextureFrom(int width, int height, const std::stri
 void SdlRenderer::handBack(Upload* u) {
     Texture2D* picture = u->picture;
     if (!picture || !u->texture || !picture->getImage().isEmpty()) return;
-    const int w = picture->getPixelsWide() * u->sx, h = picture->getPixelsHigh() * u->sy;
+    const int w = u->width, h = u->height;
+    if (w != picture->getPixelsWide() * u->sx || h != picture->getPixelsHigh() * u->sy) return;
     std::vector<uint8_t> px(static_cast<std::size_t>(w) * h * 4);
     bool read = false;
     if (u->streaming) {
@@ -336,6 +393,11 @@ void SdlRenderer::applyClip(const PixelRect& clip) {
 
 void SdlRenderer::beginFrame(const Color4B& color) {
     if (!_sdl) return;
+    // The viewport is set every frame: SDL resets it when the window changes size. Clearing
+    // ignores the viewport, so the bars beside the area are cleared too.
+    const PixelRect a = getOutputArea();
+    const SDL_Rect viewport{a.x, a.y, a.w, a.h};
+    SDL_RenderSetViewport(_sdl, &viewport);
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clipEnabled = false;
     _frameClear = color;
@@ -389,8 +451,9 @@ void SdlRenderer::submitBatch(const RenderBatch& batch) {
         SDL_SetTextureBlendMode(tex, toSdl(mode));
     }
     if (_clearPending) {
+        // Bars beside an output area are only ever cleared: then the clear always runs.
         const bool whole = batch.clip.x <= 0 && batch.clip.y <= 0 && batch.clip.x + batch.clip.w >= _width &&
-                           batch.clip.y + batch.clip.h >= _height;
+                           batch.clip.y + batch.clip.h >= _height && _width == _outputW && _height == _outputH;
         if (tex && mode == BlendMode::NONE && whole && coversTarget(batch)) {
             _clearPending = false; // every pixel is drawn over
             _opaque.clearSkipped = true;
@@ -732,16 +795,37 @@ void SdlRenderer::present() {
     SDL_RenderPresent(_sdl);
 }
 
-bool SdlRenderer::captureFrame(Image& out) {
-    if (!_sdl || _width <= 0 || _height <= 0) return false;
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(_width) * _height * 4);
-    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _width * 4) != 0)
+bool SdlRenderer::captureOutput(Image& out) {
+    if (!_sdl || _outputW <= 0 || _outputH <= 0) return false;
+    // Read with the whole output as the viewport: SDL's OpenGL renderer reads a viewport away
+    // from the origin wrongly, so an area is cut out of the whole output instead.
+    SDL_RenderSetViewport(_sdl, nullptr);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(_outputW) * _outputH * 4);
+    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _outputW * 4) != 0)
         return false;
     // The target is shown opaque; what blending left in its alpha channel (253 after a few
     // translucent layers) is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
-    out = Image(_width, _height, std::move(pixels));
+    out = Image(_outputW, _outputH, std::move(pixels));
+    return !out.isEmpty();
+}
+
+bool SdlRenderer::captureFrame(Image& out) {
+    Image whole;
+    if (!captureOutput(whole)) return false;
+    const PixelRect a = getOutputArea();
+    if (a.x == 0 && a.y == 0 && a.w == _outputW && a.h == _outputH) {
+        out = std::move(whole);
+        return true;
+    }
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(a.w) * a.h * 4);
+    const std::vector<uint8_t>& src = whole.getPixels();
+    for (int y = 0; y < a.h; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * a.w * 4],
+                    &src[(static_cast<std::size_t>(a.y + y) * _outputW + a.x) * 4],
+                    static_cast<std::size_t>(a.w) * 4);
+    out = Image(a.w, a.h, std::move(pixels));
     return !out.isEmpty();
 }
 

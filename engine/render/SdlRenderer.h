@@ -22,9 +22,12 @@ class SdlRenderer : public Renderer {
 public:
     ~SdlRenderer() override;
 
+    /** The size of the area the scene is drawn into (the whole output unless an output area
+     *  is set). */
     int getTargetWidth() const override { return _width; }
     int getTargetHeight() const override { return _height; }
-    /** Reads the target back (SDL_RenderReadPixels), opaque; false when SDL cannot. */
+    /** Reads the target (the output area) back (SDL_RenderReadPixels), opaque; false when SDL
+     *  cannot. */
     bool captureFrame(Image& out) override;
     /** Uploads texture now (it hands its pixels over); false when SDL refuses it. */
     bool uploadTexture(Texture2D* texture) override;
@@ -32,6 +35,19 @@ public:
      *  other renderers, and sides of two texels (uploaded doubled), give null. */
     Texture2D* createTextureFrom(int width, int height, const std::string& key,
                                  const std::function<bool(uint8_t* rows, int pitch)>& fill) override;
+
+    /** Draws the scene into area of the output only (pixels, origin top left), as a window
+     *  wider than the game's view does (pillar-boxing); everything outside it is cleared to the
+     *  clear colour every frame. The target size becomes the area's. The area is kept inside
+     *  the output; an empty one draws into the whole output again. */
+    void setOutputArea(const PixelRect& area);
+    /** The area set, clamped to the output (the whole output when none is set). */
+    PixelRect getOutputArea() const;
+    /** The whole output in pixels (the window's drawable or the surface). */
+    int getOutputWidth() const { return _outputW; }
+    int getOutputHeight() const { return _outputH; }
+    /** Reads the whole output back, bars included; false when SDL cannot. */
+    bool captureOutput(Image& out);
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
     /** What opaque drawing spared in the last frame: batches drawn without blending, and
@@ -52,13 +68,9 @@ protected:
      *  destructor before they free what the renderer draws to. */
     void releaseSdlRenderer();
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
-    /** A window backend whose drawable was resized tells the renderer its new pixel size. */
-    void setTargetSize(int width, int height) {
-        if (width > 0 && height > 0) {
-            _width = width;
-            _height = height;
-        }
-    }
+    /** A window backend whose drawable was resized tells the renderer its new pixel size (the
+     *  output area set stays, clamped to the new output). */
+    void setTargetSize(int width, int height);
 
     // Renderer backend
     void beginFrame(const Color4B& color) override;
@@ -76,6 +88,8 @@ private:
     /** Makes the handle of an SDL texture just filled for texture. False (t destroyed) without
      *  memory. */
     bool adopt(Texture2D* texture, SDL_Texture* t, bool streaming, int sx, int sy);
+    /** The upload's SDL texture with the texture's filter applied. */
+    SDL_Texture* textureScaled(const Texture2D* texture, Upload* upload);
     void forget(Upload* upload) { _uploads.erase(upload); }
     /** Gives the pixels of upload back to its texture (read from SDL's copy; decoded again
      *  from the texture's file when SDL cannot read it). */
@@ -86,6 +100,8 @@ private:
     /** Whether batch is a screen-aligned textured rectangle that covers the whole target and is
      *  drawn as SDL's plain copy of a texture rectangle (so it leaves no pixel untouched). */
     bool coversTarget(const RenderBatch& batch) const;
+    /** Recomputes the target size from the output and the requested area. */
+    void updateArea();
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
      *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
     bool fixTurnedRectangles(const RenderBatch& batch);
@@ -94,7 +110,9 @@ private:
     bool cutFarGeometry(const RenderBatch& batch, SDL_Texture* tex);
 
     SDL_Renderer* _sdl = nullptr;         // owned
-    int _width = 0, _height = 0;          // target pixels
+    int _width = 0, _height = 0;          // target pixels: the output area's size
+    int _outputW = 0, _outputH = 0;       // the whole output, pixels
+    PixelRect _area;                      // requested output area; empty: the whole output
     std::unordered_set<Upload*> _uploads; // owned through the textures' handles
     bool _clipEnabled = false;
     PixelRect _clip;

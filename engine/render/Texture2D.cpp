@@ -36,6 +36,19 @@ Texture2D* Texture2D::createForUpload(int width, int height, const std::string& 
     return t;
 }
 
+bool Texture2D::updateImage(Image image) {
+    if (image.isEmpty()) return false;
+    s_liveBytes -= static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4;
+    _opaque = image.isOpaque();
+    _width = image.getWidth();
+    _height = image.getHeight();
+    s_liveBytes += static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4;
+    s_peakBytes = std::max(s_peakBytes, s_liveBytes);
+    _image = std::move(image);
+    ++_revision;
+    return true;
+}
+
 Texture2D::~Texture2D() {
     if (_backendHandle && _backendDeleter) _backendDeleter(_backendHandle);
     s_liveBytes -= static_cast<std::size_t>(_width) * static_cast<std::size_t>(_height) * 4;

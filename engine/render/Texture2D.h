@@ -3,7 +3,9 @@
 // from decoded pixels; the renderer that uploads it (at once when the cache has one, else on
 // first use) keeps its handle here and takes the pixels over: the texture drops its own copy,
 // so each picture is held once. A renderer that goes away first hands the pixels back, so the
-// next one can upload them again. Main thread only.
+// next one can upload them again. A texture whose pixels change (a video frame) is given a new
+// image; the renderer uploads it again before it next draws with it (and takes it over too).
+// Main thread only.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
@@ -33,8 +35,13 @@ public:
     }
     /** The decoded pixels while no renderer holds them (empty once one took them over). */
     const Image& getImage() const { return _image; }
-    /** Every texel is opaque (alpha 255), known when the texture was made. */
+    /** Every texel is opaque (alpha 255), known when the texture was made (or given an image). */
     bool isOpaque() const { return _opaque; }
+    /** Replaces the pixels (also with another size); false, and nothing changed, for an empty
+     *  image. Main thread only. */
+    bool updateImage(Image image);
+    /** Counts the images given since creation; a renderer compares it with the one it uploaded. */
+    unsigned getRevision() const { return _revision; }
     /** The cache key (the full path for files). */
     const std::string& getPath() const { return _path; }
 
@@ -67,6 +74,7 @@ private:
     Image _image;
     int _width = 0, _height = 0;
     std::string _path;
+    unsigned _revision = 0;
     Filter _filter = Filter::LINEAR;
     Wrap _wrapS = Wrap::CLAMP, _wrapT = Wrap::CLAMP;
     bool _opaque = false;

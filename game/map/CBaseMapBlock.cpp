@@ -155,12 +155,17 @@ vexa::Armature* CBaseMapBlock::findArmature(vexa::Node* node) {
     return node ? dynamic_cast<vexa::Armature*>(node->getChildByName("root")) : nullptr;
 }
 
-vexa::PhysicsShapePolygon* CBaseMapBlock::createColliderShape(const vexa::Bone* bone,
-                                                              const vexa::PhysicsMaterial& material,
-                                                              const vexa::Vec2& offset) {
-    if (!bone || bone->getColliderCount() < 1) return nullptr;
+bool CBaseMapBlock::addColliderShapes(vexa::PhysicsBody* body, const vexa::Bone* bone,
+                                      const vexa::PhysicsMaterial& material, const vexa::Vec2& offset,
+                                      int tag) {
+    if (!body || !bone || bone->getColliderCount() < 1) return false;
     const std::vector<vexa::Vec2>& contour = bone->getColliderContour(0);
     const std::vector<vexa::Vec2> points(contour.rbegin(), contour.rend());
-    return vexa::PhysicsShapePolygon::create(points.data(), static_cast<int>(points.size()), material,
-                                             offset);
+    const std::vector<vexa::PhysicsShapePolygon*> pieces = vexa::PhysicsShapePolygon::createConvexPieces(
+        points.data(), static_cast<int>(points.size()), material, offset);
+    for (vexa::PhysicsShapePolygon* piece : pieces) {
+        piece->setTag(tag);
+        body->addShape(piece);
+    }
+    return !pieces.empty();
 }

@@ -110,13 +110,38 @@ TEST(CommandLine, UnusableFileOptionsAreBadValues) {
     }
 }
 
+TEST(CommandLine, TheGamesOptionsAndTheViewsThatReplaceTheGameExcludeEachOther) {
+    auto ok = parseCommandLine({"hopla", "--dialog", "23", "--skip-tutorial"});
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(ok.options.dialog, 23);
+    EXPECT_TRUE(ok.options.skipTutorial);
+    EXPECT_TRUE(parseCommandLine({"hopla", "--demo"}).options.demo);
+    const std::vector<std::vector<std::string>> refused = {
+        {"hopla", "--dialog", "0"},
+        {"hopla", "--dialog", "six"},
+        {"hopla", "--dialog", "6", "--demo"},
+        {"hopla", "--skip-tutorial", "--level", "map/level_1-1.gmap"},
+        {"hopla", "--dialog", "6", "--layout", "ui/gallery.csb"},
+        {"hopla", "--demo", "--anim", "player/role_1.json"},
+    };
+    for (const auto& args : refused) {
+        auto r = parseCommandLine(args);
+        EXPECT_FALSE(r.ok) << args[1] << " " << args[2];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
 TEST(CommandLine, ARelativeContentRootWorksLikeTheAbsoluteOne) {
     testsupport::TempDir dir;
-    const std::string fromSource = "cd " + std::string(HOPLA_SOURCE_DIR) + " && " + HOPLA_EXE +
-                                   " --headless --frames 3 --data-dir " + dir.file("data") + " ";
+    const std::string fromSource =
+        "cd " + std::string(HOPLA_SOURCE_DIR) + " && " + HOPLA_EXE + " --headless --frames 3 --data-dir ";
+    int runs = 0;
     auto picture = [&](const std::string& resDir, const std::string& show, const std::string& name) {
-        auto r = testsupport::runCommand(fromSource + "--res-dir " + resDir + " " + show + " --screenshot " +
-                                         dir.file(name));
+        // Each run starts from a fresh record: a first start draws from the seeded random engine
+        // (the rival portraits), so runs on one record would not see the same draws.
+        auto r =
+            testsupport::runCommand(fromSource + dir.file("data" + std::to_string(++runs)) + " --res-dir " +
+                                    resDir + " " + show + " --screenshot " + dir.file(name));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         vexa::Image image;
