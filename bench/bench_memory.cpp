@@ -1,8 +1,8 @@
 // Peak memory against the bytes of the decoded pictures: headless runs of `hopla` (each its own
 // process, since the peak resident set is a process's) whose run reports give peak_rss_kb and
-// texture_bytes. The floor is the same program showing the demo scene with an empty content
-// root: everything but the pictures. Counters per run: the peak above the floor over the
-// picture bytes (goal <= 1.5), and the figures it is made of.
+// texture_bytes. The floor is the same program showing the demo scene from a content root that
+// holds only the configuration: everything but the pictures. Counters per run: the peak above the floor over
+// the picture bytes (goal <= 1.5), and the figures it is made of.
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -37,10 +37,13 @@ void BM_PeakMemoryOverPictures(benchmark::State& state, const std::string& args)
         return;
     }
     const fs::path dir(tmpl);
-    fs::create_directories(dir / "empty-res");
+    std::error_code ec;
+    fs::create_directories(dir / "floor-res", ec);
+    fs::copy(fs::path(HOPLA_RES_DIR) / "config", dir / "floor-res" / "config", fs::copy_options::recursive,
+             ec);
     double floorKb = 0, peakKb = 0, pictureBytes = 0;
     for (auto _ : state) {
-        nlohmann::json floor = runReport(dir, "--frames 30 --res-dir " + (dir / "empty-res").string());
+        nlohmann::json floor = runReport(dir, "--demo --frames 30 --res-dir " + (dir / "floor-res").string());
         nlohmann::json run = runReport(dir, args);
         if (floor.is_null() || run.is_null()) {
             state.SkipWithError("a run failed");
@@ -61,7 +64,7 @@ BENCHMARK_CAPTURE(BM_PeakMemoryOverPictures, level_1_2,
                   std::string("--level map/level_1-2.gmap --frames 300"))
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PeakMemoryOverPictures, demo, std::string("--frames 60"))
+BENCHMARK_CAPTURE(BM_PeakMemoryOverPictures, demo, std::string("--demo --frames 60"))
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 

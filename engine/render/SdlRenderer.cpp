@@ -453,7 +453,8 @@ void SdlRenderer::submitBatch(const RenderBatch& batch) {
     if (_clearPending) {
         // Bars beside an output area are only ever cleared: then the clear always runs.
         const bool whole = batch.clip.x <= 0 && batch.clip.y <= 0 && batch.clip.x + batch.clip.w >= _width &&
-                           batch.clip.y + batch.clip.h >= _height && _width == _outputW && _height == _outputH;
+                           batch.clip.y + batch.clip.h >= _height && _width == _outputW &&
+                           _height == _outputH;
         if (tex && mode == BlendMode::NONE && whole && coversTarget(batch)) {
             _clearPending = false; // every pixel is drawn over
             _opaque.clearSkipped = true;
