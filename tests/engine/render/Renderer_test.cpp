@@ -316,6 +316,28 @@ TEST_F(RendererTest, OpaqueDrawingGivesThePictureOfBlending) {
         }
         EXPECT_TRUE(pictures[0] == pictures[1]);
     }
+
+    // Bars beside an output area are only ever cleared: a picture that covers the area leaves
+    // the clear in place (magenta drawn over the whole output before must not show in them).
+    renderer->setOpaqueDrawing(true);
+    Director* d = Director::getInstance();
+    d->setRenderer(nullptr);
+    renderer = OffscreenRenderer::create(1200, 600);
+    d->setRenderer(renderer.get());
+    d->getView()->setFrameSize(1200, 600);
+    Node* fill = box(magenta, 324, 540, 2000, 2000);
+    scene->addChild(fill);
+    renderFrame();
+    fill->removeFromParent();
+    renderer->setOutputArea(PixelRect{375, 0, 450, 600});
+    d->getView()->setFrameSize(450, 600);
+    scene->addChild(box(sky, 324, 432, 648, 864));
+    renderFrame();
+    EXPECT_FALSE(renderer->getLastOpaqueStats().clearSkipped);
+    Image whole;
+    ASSERT_TRUE(renderer->captureOutput(whole));
+    for (int x : {0, 374, 825, 1199})
+        EXPECT_EQ(whole.getPixelRGBA(x, 300), 0x000000ffu) << "bar at x " << x;
 }
 
 TEST_F(RendererTest, ARectangleWiderThanARepeatingTextureTilesIt) {
@@ -394,6 +416,19 @@ TEST_F(RendererTest, TexturesUploadWhenMadeAndGoWithTheCacheOrTheRenderer) {
     scene->addChild(box(t, 100, 100, 10, 10));
     renderFrame();
     EXPECT_COLOR_NEAR(pixelAt(100, 100), kRed, 0);
+    // New pixels (a video frame, here of another size) are uploaded at the next draw and taken
+    // over as well; the picture bytes follow the size.
+    std::vector<uint8_t> blue(8 * 8 * 4);
+    for (std::size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = 255;
+        blue[i + 3] = 255;
+    }
+    ASSERT_TRUE(t->updateImage(Image(8, 8, blue)));
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore + 8 * 8 * 4);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), kBlue, 0);
+    EXPECT_TRUE(t->getImage().isEmpty());
+    EXPECT_EQ(t->getPixelsWide(), 8);
     scene->removeAllChildren();
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
     EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
