@@ -4,7 +4,10 @@
 #include "engine/io/UserDefault.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -120,5 +123,54 @@ BENCHMARK(BM_UserDefaultWrites10k)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/** The worst "frame" while another process holds the store's write lock: each frame sets 8
+ *  keys, as a result screen saving the record does. Arg 0 holds the lock for the whole run
+ *  (every write is refused), arg 1 holds none (each write commits and syncs). The worst frame
+ *  is a counter; a frame must never stall on the lock. */
+static void BM_UserDefaultFrameUnderHeldLock(benchmark::State& state) {
+    const bool locked = state.range(0) == 0;
+    const std::string dir = makeTempDir();
+    if (dir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string path = dir + "/" + vexa::UserDefault::kFileName;
+    {
+        vexa::UserDefault::setReporter([](const std::string&) {});
+        auto store = vexa::UserDefault::createAtPath(path);
+        store->setIntegerForKey("warm", 1);
+        sqlite3* other = nullptr;
+        if (locked && (sqlite3_open(path.c_str(), &other) != SQLITE_OK ||
+                       sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK))
+            state.SkipWithError("cannot hold the lock");
+        double worstMs = 0.0;
+        long long frame = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 8; ++i)
+                store->setIntegerForKey("key_" + std::to_string(i), static_cast<int>(frame));
+            worstMs = std::max(
+                worstMs,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ++frame;
+        }
+        state.counters["worst_frame_ms"] = worstMs;
+        if (other) {
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        }
+        store.reset();
+        vexa::UserDefault::setReporter(nullptr);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_UserDefaultFrameUnderHeldLock)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

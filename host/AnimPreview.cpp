@@ -51,6 +51,12 @@ Scene* failure(std::string* error, const std::string& why) {
     return nullptr;
 }
 
+/** A failure of the file itself rather than of the request. */
+Scene* contentFailure(std::string* error, bool* badContent, const std::string& why) {
+    if (badContent) *badContent = true;
+    return failure(error, why);
+}
+
 /** A scene with the backdrop and a caption at the top (*label, when asked, is the caption). */
 Scene* previewScene(const std::string& caption, Label** captionLabel = nullptr) {
     Scene* scene = Scene::create();
@@ -76,9 +82,10 @@ Scene* previewScene(const std::string& caption, Label** captionLabel = nullptr) 
     return scene;
 }
 
-Scene* armaturePreview(const AnimPreviewRequest& request, std::string* error) {
+Scene* armaturePreview(const AnimPreviewRequest& request, std::string* error, bool* badContent) {
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
-    if (!manager->addArmatureFileInfo(request.file)) return failure(error, manager->getLastError());
+    if (!manager->addArmatureFileInfo(request.file))
+        return contentFailure(error, badContent, manager->getLastError());
     std::shared_ptr<const ArmatureFile> file = manager->getFile(request.file);
     const std::string name = request.armature.empty() ? stem(request.file) : request.armature;
     std::vector<std::string> names;
@@ -87,7 +94,7 @@ Scene* armaturePreview(const AnimPreviewRequest& request, std::string* error) {
     if (!file->getData().findArmature(name))
         return failure(error, "no armature '" + name + "' (it has " + joined(names) + ")");
     Armature* armature = Armature::createWithFile(file, name);
-    if (!armature) return failure(error, "armature '" + name + "' cannot be shown");
+    if (!armature) return contentFailure(error, badContent, "armature '" + name + "' cannot be shown");
 
     ArmatureAnimation* animation = armature->getAnimation();
     const std::vector<std::string> movements = animation->getMovementNames();
@@ -124,12 +131,12 @@ Scene* armaturePreview(const AnimPreviewRequest& request, std::string* error) {
     return scene;
 }
 
-Scene* particlePreview(const AnimPreviewRequest& request, std::string* error) {
+Scene* particlePreview(const AnimPreviewRequest& request, std::string* error, bool* badContent) {
     if (!request.play.empty() || !request.armature.empty() || !request.skin.empty())
         return failure(error, "a particle file has no armatures, movements or skins to choose");
     std::string why;
     ParticleSystem* particles = ParticleSystem::create(request.file, &why);
-    if (!particles) return failure(error, why);
+    if (!particles) return contentFailure(error, badContent, why);
     Scene* scene = previewScene(stem(request.file));
     if (!scene) return failure(error, "the preview scene cannot be made");
     const Size size = Director::getInstance()->getVisibleSize();
@@ -148,16 +155,17 @@ AnimPreviewKind animPreviewKind(const std::string& file) {
     return AnimPreviewKind::UNKNOWN;
 }
 
-vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error) {
+vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error, bool* badContent) {
+    if (badContent) *badContent = false;
     switch (animPreviewKind(request.file)) {
     case AnimPreviewKind::SKELETON:
         if (!request.armature.empty()) return failure(error, "a skeleton file has no armatures to choose");
-        return createSkeletonPreviewScene(request, error);
+        return createSkeletonPreviewScene(request, error, badContent);
     case AnimPreviewKind::ARMATURE:
         if (!request.skin.empty()) return failure(error, "an armature file has no skins to choose");
-        return armaturePreview(request, error);
+        return armaturePreview(request, error, badContent);
     case AnimPreviewKind::PARTICLES:
-        return particlePreview(request, error);
+        return particlePreview(request, error, badContent);
     case AnimPreviewKind::UNKNOWN:
         break;
     }

@@ -34,8 +34,11 @@ enum class AnimPreviewKind { SKELETON, ARMATURE, PARTICLES, UNKNOWN };
 AnimPreviewKind animPreviewKind(const std::string& file);
 
 /** The preview scene (autoreleased); null, with a one-line reason in error, when the file does
- *  not load, is of no known type, or lacks the armature or movement asked for. Needs the
+ *  not load, is of no known type, or lacks the armature or movement asked for. *badContent
+ *  (when not null) tells which: true when the file itself cannot be used (it does not load),
+ *  false when the request is at fault (its type, or names the file does not have). Needs the
  *  director (and FileUtils pointing at the content). */
-vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error);
+vexa::Scene* createAnimPreviewScene(const AnimPreviewRequest& request, std::string* error,
+                                    bool* badContent = nullptr);
 
 } // namespace hoplahost

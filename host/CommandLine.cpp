@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace hoplahost {
 
@@ -72,6 +73,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
         {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
+        {"--physics-debug", false, "outline every physics shape over the scene in its category's colour",
+         [](HostOptions& o, const std::string&) { return o.physicsDebug = true; }},
         {"--time-server", true, "URL|off: the time server to ask (default: the session's own on loopback)",
          [](HostOptions& o, const std::string& v) {
              o.timeServer = v;
@@ -84,6 +87,19 @@ const std::vector<OptionSpec>& optionTable() {
              int64_t t = 0;
              if (!HostServices::parseLocalClock(v, t)) return false;
              o.clockStart = t;
+             return true;
+         }},
+        {"--demo", false, "the engine's demo scene instead of the game",
+         [](HostOptions& o, const std::string&) { return o.demo = true; }},
+        {"--skip-tutorial", false, "the game as a player past the tutorial meets it",
+         [](HostOptions& o, const std::string&) { return o.skipTutorial = true; }},
+        {"--fullscreen", false, "start the window fullscreen (F11 switches)",
+         [](HostOptions& o, const std::string&) { return o.fullscreen = true; }},
+        {"--dialog", true, "TYPE: dialog number TYPE over the scene the game shows it over, held there",
+         [](HostOptions& o, const std::string& v) {
+             long long n = 0;
+             if (!parseCount(v, 1, n) || n > 1000) return false;
+             o.dialog = static_cast<int>(n);
              return true;
          }},
     };
@@ -141,8 +157,35 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
-    if (!r.options.layout.empty() && !r.options.anim.empty()) {
-        r.error = "hopla: --layout and --anim show one file each; give one of them";
+    // Each of these shows one thing instead of the game: two of them contradict each other.
+    const std::pair<const char*, const std::string*> shows[] = {
+        {"--level", &r.options.level}, {"--layout", &r.options.layout}, {"--anim", &r.options.anim}};
+    const char* first = nullptr;
+    for (const auto& [name, value] : shows) {
+        if (value->empty()) continue;
+        if (first) {
+            r.error =
+                std::string("hopla: ") + first + " and " + name + " show one file each; give one of them";
+            return r;
+        }
+        first = name;
+    }
+    if (r.options.fullscreen && r.options.headless) {
+        r.error = "hopla: --fullscreen needs a window, --headless has none; give one of them";
+        return r;
+    }
+    // The game's own options and the views that show something else than the game (the demo
+    // and the file previews) contradict each other, and so do the demo and a preview.
+    const HostOptions& o = r.options;
+    const char* preview = !o.level.empty()    ? "--level"
+                          : !o.layout.empty() ? "--layout"
+                          : !o.anim.empty()   ? "--anim"
+                                              : nullptr;
+    const char* view = o.demo ? "--demo" : preview;
+    const char* game = o.dialog > 0 ? "--dialog" : o.skipTutorial ? "--skip-tutorial" : nullptr;
+    if ((o.demo && preview) || (game && view)) {
+        r.error = std::string("hopla: ") + (game ? game : "--demo") + " and " + (game ? view : preview) +
+                  " ask for different things; give one of them";
         return r;
     }
     r.ok = true;

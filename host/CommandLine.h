@@ -33,6 +33,8 @@ struct HostOptions {
     std::string animArmature;
     /** A level file to show (for now the world alone, the view climbing by itself). */
     std::string level;
+    /** --physics-debug: every physics shape outlined over the scene in its category's colour. */
+    bool physicsDebug = false;
     /** --time-server: "" the session's own local time service, "off" every request fails as
      *  offline, else the address to ask. */
     std::string timeServer;
@@ -40,6 +42,14 @@ struct HostOptions {
     bool shareSucceeds = false;
     /** --clock: the session starts at this Unix time (given as a local time). */
     std::optional<int64_t> clockStart;
+    /** --demo: the engine's demo scene instead of the game. */
+    bool demo = false;
+    /** --skip-tutorial: the tutorial counts as done (guide step 5) before the first scene. */
+    bool skipTutorial = false;
+    /** --dialog TYPE: that dialog over the scene the game shows it over; 0 for none. */
+    int dialog = 0;
+    /** --fullscreen: the window starts fullscreen (F11 switches). */
+    bool fullscreen = false;
 };
 
 struct ParseResult {

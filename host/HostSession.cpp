@@ -1,12 +1,14 @@
 #include "host/HostSession.h"
 
 #include "host/AnimPreview.h"
+#include "host/ContentArgument.h"
 #include "host/DemoScene.h"
 #include "host/LayoutPreview.h"
 #include "host/LevelViewer.h"
 
 #include "game/app/CSingletonMgr.h"
 #include "game/record/CGameRecordDataMgr.h"
+#include "game/ui/DialogTypes.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -16,6 +18,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/NamedFile.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/BitmapFont.h"
 #include "engine/render/FontCache.h"
@@ -35,20 +38,29 @@ namespace hoplahost {
 
 namespace {
 
-/** The content root: --res-dir, else the res/ folder the build was configured from, else
- *  res/ beside the executable. "" when none exists. */
+/** The content root: --res-dir; else, for an installed program, the content installed with
+ *  it (<prefix>/share/hopla/res beside <prefix>/bin); else the res/ folder the build was
+ *  configured from; else res/ beside the executable. "" when none exists. */
 std::string findResDir(const HostOptions& opt) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!opt.resDir.empty()) return fs::is_directory(opt.resDir, ec) ? opt.resDir : std::string();
-    if (fs::is_directory(HOPLA_DEFAULT_RES_DIR, ec)) return HOPLA_DEFAULT_RES_DIR;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        fs::path installed = (exe.parent_path() / HOPLA_INSTALL_RES_RELATIVE).lexically_normal();
+        if (fs::is_regular_file(installed / "config/globalCon.con", ec)) return installed.string();
+    }
+    if (fs::is_directory(HOPLA_DEFAULT_RES_DIR, ec)) return HOPLA_DEFAULT_RES_DIR;
+    if (!exe.empty()) {
         fs::path beside = exe.parent_path() / "res";
         if (fs::is_directory(beside, ec)) return beside.string();
     }
     return std::string();
 }
+
+/** A file every content root holds: the global configuration, the first file the game reads.
+ *  A root without it is the wrong directory, whatever else it holds. */
+constexpr const char* kContentMarker = "config/globalCon.con";
 
 /** Points the file utilities at the content root and the data directory. Returns 0, or the
  *  exit status after a message on stderr: 2 for a bad --res-dir or --data-dir, 1 when no
@@ -64,8 +76,14 @@ int setUpFiles(const HostOptions& opt) {
         std::fprintf(stderr, "hopla: cannot find the game's res/ folder; pass --res-dir\n");
         return 1;
     }
-    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     std::error_code ec;
+    if (!opt.resDir.empty() &&
+        !std::filesystem::is_regular_file(std::filesystem::path(res) / kContentMarker, ec)) {
+        std::fprintf(stderr, "hopla: bad value '%s' for --res-dir: not the game's content (it has no %s)\n",
+                     opt.resDir.c_str(), kContentMarker);
+        return 2;
+    }
+    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     std::filesystem::create_directories(data, ec);
     if (!std::filesystem::is_directory(data, ec)) {
         if (!opt.dataDir.empty()) {
@@ -76,10 +94,30 @@ int setUpFiles(const HostOptions& opt) {
         std::fprintf(stderr, "hopla: cannot use the data directory '%s'\n", data.c_str());
         return 1;
     }
+    // The file utilities keep both as absolute paths, so a relative --res-dir works exactly as
+    // the same directory given absolutely.
     vexa::FileUtils* files = vexa::FileUtils::getInstance();
     files->setResourceRoot(res);
     files->setWritablePath(data);
     return 0;
+}
+
+/** 0 when the report can be written where --report says; else the exit status after one line
+ *  (2 for a FIFO, a device or a socket, which are never opened; 1 for a directory). */
+int checkReportTarget(const std::string& path) {
+    if (path.empty()) return 0;
+    std::string why;
+    switch (vexa::NamedFile::checkTarget(path, &why)) {
+    case vexa::NamedFile::Outcome::OK:
+        return 0;
+    case vexa::NamedFile::Outcome::REFUSED:
+        std::fprintf(stderr, "hopla: bad value '%s' for --report: %s\n", path.c_str(), why.c_str());
+        return 2;
+    case vexa::NamedFile::Outcome::FAILED:
+        break;
+    }
+    std::fprintf(stderr, "hopla: cannot write the report '%s': %s\n", path.c_str(), why.c_str());
+    return 1;
 }
 
 void setUpDirector(vexa::Director* director, const vexa::Size& frameSize) {
@@ -112,21 +150,47 @@ HostSession::~HostSession() {
 }
 
 int HostSession::prepare() {
+    // Everything named on the command line is checked before the first frame: a file that is
+    // missing or unreadable, or an output that is not a regular file, is a bad value (2); a file
+    // whose content cannot be used, or an output that cannot be written, a failure (1).
     if (!_opt.input.empty()) {
         std::string error;
-        if (!_script.loadFile(_opt.input, &error)) {
+        if (int status = _script.loadFile(_opt.input, &error)) {
             std::fprintf(stderr, "hopla: %s\n", error.c_str());
-            return 2;
+            return status;
         }
     }
     if (int status = setUpFiles(_opt)) return status;
     _filesReady = true;
+    if (int status = checkReportTarget(_opt.report)) return status;
+    std::string error;
+    if (int status = _screenshots.prepare(error)) {
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        return status;
+    }
+    if (!_opt.level.empty())
+        if (int status = checkContentArgument("--level", _opt.level)) return status;
+    if (!_opt.anim.empty()) {
+        if (animPreviewKind(_opt.anim) == AnimPreviewKind::UNKNOWN) {
+            std::fprintf(stderr,
+                         "hopla: bad value '%s' for --anim: not an animation file the preview knows "
+                         "(.json, .ExportJson, .plist)\n",
+                         _opt.anim.c_str());
+            return 2;
+        }
+        if (int status = checkContentArgument("--anim", _opt.anim)) return status;
+    }
     if (!_opt.layout.empty())
         if (int status = checkLayoutPreview(_opt.layout)) return status;
-    std::string error;
-    if (!_screenshots.prepare(error)) {
-        std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        return 1;
+    if (_opt.dialog > 0) {
+        const DialogTypeRow* row = findDialogType(_opt.dialog);
+        if (!row || !row->isBuilt()) {
+            std::string why = row ? std::string("dialog type ") + std::to_string(row->type) + " (" +
+                                        row->className + ") is not built yet"
+                                  : std::string("there is no such dialog type (1 to 23, but not 12 or 22)");
+            std::fprintf(stderr, "hopla: bad value '%d' for --dialog: %s\n", _opt.dialog, why.c_str());
+            return 2;
+        }
     }
     return 0;
 }
@@ -137,6 +201,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     _director = vexa::Director::getInstance();
     setUpDirector(_director, frameSize);
     _renderer = renderer;
+    if (renderer) renderer->setPhysicsDebugDraw(_opt.physicsDebug);
     _director->setRenderer(renderer);
     _router = std::make_unique<InputRouter>(_director);
     if (!_opt.report.empty())
@@ -157,25 +222,39 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
         if (!scene) scene = vexa::Scene::create(); // checked in prepare(); only memory can fail here
     } else if (!_opt.anim.empty()) {
         std::string error;
-        scene = createAnimPreviewScene(
-            AnimPreviewRequest{_opt.anim, _opt.animPlay, _opt.animSkin, _opt.animArmature}, &error);
+        bool badContent = false;
+        scene = createAnimPreviewScene(AnimPreviewRequest{resolveContentArgument(_opt.anim), _opt.animPlay,
+                                                          _opt.animSkin, _opt.animArmature},
+                                       &error, &badContent);
         if (!scene) {
-            // A file that cannot be shown is a bad value: the run stops before its first frame.
-            std::fprintf(stderr, "hopla: bad value '%s' for --anim: %s\n", _opt.anim.c_str(), error.c_str());
-            _status = 2;
+            // The run stops before its first frame: a file that reads but cannot be shown is a
+            // failure, a name it does not have (--play, --skin, --armature) a bad value.
+            std::fprintf(stderr, "hopla: %s '%s' for --anim: %s\n", badContent ? "cannot show" : "bad value",
+                         _opt.anim.c_str(), error.c_str());
+            _status = badContent ? 1 : 2;
             scene = vexa::Scene::create();
         }
     } else if (!_opt.level.empty()) {
         std::string error;
-        scene = createLevelScene(_opt.level, &error);
+        scene = createLevelScene(resolveContentArgument(_opt.level), &error);
         if (!scene) {
             // A level that cannot be built ends the run before its first frame.
             std::fprintf(stderr, "hopla: %s\n", error.c_str());
             _status = 1;
             scene = vexa::Scene::create();
         }
-    } else {
+    } else if (_opt.demo) {
         scene = createDemoScene();
+    } else {
+        // The game runs its own first scene.
+        std::string error;
+        CGameApp::LaunchOptions launch;
+        launch.skipTutorial = _opt.skipTutorial;
+        launch.dialogType = _opt.dialog;
+        if (_app.didFinishLaunching(launch, &error)) return;
+        std::fprintf(stderr, "hopla: %s\n", error.c_str());
+        _status = 1;
+        scene = vexa::Scene::create();
     }
     _director->runWithScene(scene);
 }
@@ -186,9 +265,9 @@ bool HostSession::runFrame() {
     _director->mainLoop();
     ++_frames;
     std::string error;
-    if (!_screenshots.afterFrame(_frames, *_renderer, error)) {
+    if (int status = _screenshots.afterFrame(_frames, *_renderer, error)) {
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        _status = 1;
+        _status = status;
         return false;
     }
     return !_director->isEnding();
@@ -196,16 +275,19 @@ bool HostSession::runFrame() {
 
 int HostSession::finish() {
     std::string error;
-    if (_status == 0 && !_screenshots.finish(*_renderer, error)) {
-        std::fprintf(stderr, "hopla: %s\n", error.c_str());
-        _status = 1;
-    }
+    if (_status == 0)
+        if (int status = _screenshots.finish(*_renderer, error)) {
+            std::fprintf(stderr, "hopla: %s\n", error.c_str());
+            _status = status;
+        }
     if (!_opt.report.empty()) {
         vexa::Scene* scene = _director->getRunningScene();
-        if (!_report.writeFile(_opt.report, _frames, _seed, scene ? scene->getTag() : -1,
-                               sceneClassName(scene), levelRunFigures())) {
-            std::fprintf(stderr, "hopla: cannot write the report '%s'\n", _opt.report.c_str());
-            _status = 1;
+        std::string why;
+        if (int status = _report.writeFile(_opt.report, _frames, _seed, scene ? scene->getTag() : -1,
+                                           sceneClassName(scene), levelRunFigures(), why)) {
+            std::fprintf(stderr, "hopla: cannot write the report '%s': %s\n", _opt.report.c_str(),
+                         why.c_str());
+            if (_status == 0) _status = status;
         }
     }
     return _status;
@@ -215,6 +297,9 @@ void HostSession::teardown() {
     if (_director) {
         if (!_opt.report.empty()) _report.detach(_director);
         _router.reset();
+        // The game first, while the engine runs: its scenes go, the record is written and its
+        // managers are destroyed.
+        _app.shutdown();
         // Audio first: its mixer thread may still post finished sounds to the director.
         vexa::AudioEngine::destroyInstance();
         // The HTTP worker posts to the director's scheduler too.
@@ -227,9 +312,7 @@ void HostSession::teardown() {
         vexa::SpriteFrameCache::destroyInstance();
         vexa::BitmapFont::purgeCache();
         vexa::Director::destroyInstance();
-        // The game's managers after the scenes, which hand their worlds back to them on exit;
-        // the record is written before any of them goes.
-        if (CGameRecordDataMgr* record = CGameRecordDataMgr::_singleton) record->_record();
+        // Anything the engine's teardown made again (nothing should) goes too.
         CSingletonMgr::destoryAllGlobalInstance();
         // Closing the record's store folds its journal into the file.
         vexa::UserDefault::destroyInstance();

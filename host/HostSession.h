@@ -11,6 +11,8 @@
 #include "host/ScreenshotWriter.h"
 #include "host/ScriptedInput.h"
 
+#include "game/app/CGameApp.h"
+
 #include "engine/base/Size.h"
 
 #include <cstdint>
@@ -37,10 +39,12 @@ public:
     int prepare();
     /** Starts the director with a view of frameSize pixels drawing through renderer (owned by
      *  the caller, which must keep it until this session is gone) and runs the first scene (the
-     *  --anim preview, the --level viewer or the demo). */
+     *  --anim preview, the --level viewer, the demo, or the game's launch). */
     void start(uint32_t seed, const vexa::Size& frameSize, vexa::Renderer* renderer);
 
     vexa::Director* director() const { return _director; }
+    /** The application object: the game's entry points (the background ones in every run). */
+    CGameApp& app() { return _app; }
     InputRouter& router() { return *_router; }
     /** The clock, time server and host class of the session; null before start(). */
     HostServices* services() const { return _services.get(); }
@@ -60,6 +64,7 @@ private:
     void teardown();
 
     const HostOptions& _opt;
+    CGameApp _app;
     ScriptedInput _script;
     ScreenshotWriter _screenshots;
     RunReport _report;

@@ -1,8 +1,9 @@
 #include "host/LayoutPreview.h"
 
+#include "host/ContentArgument.h"
+
 #include "engine/anim/ArmatureLayoutNodes.h"
 #include "engine/base/Director.h"
-#include "engine/io/FileUtils.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Helper.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Timeline.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace hoplahost {
 
@@ -21,17 +21,12 @@ constexpr int kUiZOrder = 1500;
 } // namespace
 
 std::string resolveLayoutArgument(const std::string& arg) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(arg, ec)) return std::filesystem::absolute(arg, ec).string();
-    return arg;
+    return resolveContentArgument(arg);
 }
 
 int checkLayoutPreview(const std::string& arg) {
+    if (int status = checkContentArgument("--layout", arg)) return status;
     const std::string file = resolveLayoutArgument(arg);
-    if (vexa::FileUtils::getInstance()->fullPathForFilename(file).empty()) {
-        std::fprintf(stderr, "hopla: bad value '%s' for --layout: no such file\n", arg.c_str());
-        return 2;
-    }
     vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
     if (!reader || !reader->loadDocument(file)) {
         std::fprintf(stderr, "hopla: %s\n", reader ? reader->getLastError().c_str() : "out of memory");

@@ -17,8 +17,8 @@ namespace hoplahost {
 /** FILE as the loader should read it: an existing path is made absolute, anything else is a
  *  name under the content root. */
 std::string resolveLayoutArgument(const std::string& arg);
-/** 0 when the layout loads; else the exit status after one line on stderr (2 when no such
- *  file exists, 1 when it is not a valid layout). Needs the content root set. */
+/** 0 when the layout loads; else the exit status after one line on stderr (2 when the file is
+ *  missing or unreadable, 1 when it is not a valid layout). Needs the content root set. */
 int checkLayoutPreview(const std::string& arg);
 /** The preview scene (autoreleased); null when the layout cannot be made. Needs the director. */
 vexa::Scene* createLayoutPreviewScene(const std::string& arg);

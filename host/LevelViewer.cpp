@@ -1,7 +1,6 @@
 #include "host/LevelViewer.h"
 
-#include "game/app/CBlockConData.h"
-#include "game/app/CPlayerConData.h"
+#include "game/app/CLaunchConfig.h"
 #include "game/app/GameHelpers.h"
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
@@ -13,6 +12,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include <cstdio>
 
 namespace hoplahost {
 
@@ -30,12 +31,12 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
         if (error) *error = "cannot make a physics scene";
         return nullptr;
     }
-    // What the launch sets up before any file is read: the key of the protected files (the
-    // configuration ships protected) and the global configuration. Then the one-time data the
-    // blocks, the player and the record read, in the order of the game's data initialisation.
-    CGameRecordDataMgr::StaticInit();
-    if (CBlockConData* blocks = CBlockConData::getInstance()) blocks->init();
-    if (CPlayerConData* roles = CPlayerConData::getInstance()) roles->init();
+    // What the launch sets up before any file is read: the key of the protected files, the
+    // global configuration, then the one-time data the blocks, the player and the record read,
+    // in the order of the game's data initialisation. A configuration file that cannot be used
+    // leaves the game on its defaults; the player hears of it here, once.
+    for (const CLaunchConfig::Problem& problem : CLaunchConfig::load())
+        std::fprintf(stderr, "hopla: %s\n", problem.line().c_str());
     if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance()) {
         record->init();
         record->updateDayInfo();

@@ -1,14 +1,13 @@
 #include "host/RunReport.h"
 
 #include "engine/base/Director.h"
+#include "engine/io/NamedFile.h"
 
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 
 namespace hoplahost {
 
@@ -129,16 +128,10 @@ std::string RunReport::toJson(long long frames, uint32_t seed, int sceneTag, con
     return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool RunReport::writeFile(const std::string& path, long long frames, uint32_t seed, int sceneTag,
-                          const std::string& sceneName, const vexa::ValueMap& run) const {
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << toJson(frames, seed, sceneTag, sceneName, run);
-        if (!out.good()) return false;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0;
+int RunReport::writeFile(const std::string& path, long long frames, uint32_t seed, int sceneTag,
+                         const std::string& sceneName, const vexa::ValueMap& run, std::string& why) const {
+    return vexa::NamedFile::exitStatus(
+        vexa::NamedFile::writeText(path, toJson(frames, seed, sceneTag, sceneName, run), &why));
 }
 
 } // namespace hoplahost

@@ -36,9 +36,11 @@ public:
     /** The report as JSON. run may be empty; it is written under "run". */
     std::string toJson(long long frames, uint32_t seed, int sceneTag, const std::string& sceneName,
                        const vexa::ValueMap& run) const;
-    /** Writes toJson(...) to path atomically; false when it cannot be written. */
-    bool writeFile(const std::string& path, long long frames, uint32_t seed, int sceneTag,
-                   const std::string& sceneName, const vexa::ValueMap& run) const;
+    /** Writes toJson(...) to path through NamedFile (an earlier report stays as it was when the
+     *  write fails): 0, or the exit status (2 for a target that is not a regular file, 1 for a
+     *  failed write) with the reason in why. */
+    int writeFile(const std::string& path, long long frames, uint32_t seed, int sceneTag,
+                  const std::string& sceneName, const vexa::ValueMap& run, std::string& why) const;
 
     /** The peak resident set of this process in KiB. */
     static long peakRssKb();

@@ -2,7 +2,8 @@
 // ScreenshotWriter: the --screenshot and --screenshot-every/--screenshot-dir outputs of a
 // headless run. Frame N is the picture the N-th frame drew (counted from 1), so
 // DIR/frame_000030.png after 30 frames is what --frames 30 --screenshot writes. Pictures come
-// from the renderer's last frame at the target's size. The host owns it for the run.
+// from the renderer's last frame at the target's size and are written through NamedFile, so a
+// failed write leaves any earlier picture at that path as it was. The host owns it for the run.
 
 #include <string>
 
@@ -20,16 +21,17 @@ public:
     /** "DIR/frame_NNNNNN.png" with six digits (more when frame needs them). */
     static std::string framePath(const std::string& dir, long long frame);
 
-    /** Creates the periodic pictures' directory; false with a one-line message in error. */
-    bool prepare(std::string& error) const;
-    /** Called after frame number frame (1, 2, ...) was drawn: writes it when it is due. False
-     *  with a one-line message in error when it cannot be written. */
-    bool afterFrame(long long frame, vexa::Renderer& renderer, std::string& error) const;
-    /** Writes the last frame to finalPath (when set); false with a message when it fails. */
-    bool finish(vexa::Renderer& renderer, std::string& error) const;
+    // Each of these returns 0, or the exit status (2 for a target that is not a regular file,
+    // 1 for a failed write) with a one-line message in error.
+    /** Creates the periodic pictures' directory and checks the last picture's target. */
+    int prepare(std::string& error) const;
+    /** Called after frame number frame (1, 2, ...) was drawn: writes it when it is due. */
+    int afterFrame(long long frame, vexa::Renderer& renderer, std::string& error) const;
+    /** Writes the last frame to finalPath (when set). */
+    int finish(vexa::Renderer& renderer, std::string& error) const;
 
-    /** Writes the renderer's last frame as PNG; false when it cannot be read or written. */
-    static bool write(vexa::Renderer& renderer, const std::string& path);
+    /** Writes the renderer's last frame as PNG: 0, or the exit status with the reason in why. */
+    static int write(vexa::Renderer& renderer, const std::string& path, std::string& why);
 
 private:
     long long _every;

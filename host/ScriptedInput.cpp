@@ -2,12 +2,12 @@
 
 #include "host/InputRouter.h"
 
+#include "engine/io/NamedFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace hoplahost {
@@ -91,24 +91,15 @@ bool ScriptedInput::parse(const std::string& text, std::string* error) {
     return true;
 }
 
-bool ScriptedInput::loadFile(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = "input file '" + path + "' " + what;
-        _events.clear();
-        return false;
-    };
-    // A directory opens like a file and reads as nothing, which would pass for an empty script.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return fail("is not a readable file");
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return fail("is not a readable file");
-    if (size > kMaxFileSize) return fail("is too large");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("cannot be read");
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.gcount() != static_cast<std::streamsize>(text.size())) return fail("cannot be read");
-    return parse(text, error);
+int ScriptedInput::loadFile(const std::string& path, std::string* error) {
+    _events.clear();
+    _next = 0;
+    std::string text, why;
+    if (vexa::NamedFile::read(path, text, &why, kMaxFileSize) != vexa::NamedFile::Outcome::OK) {
+        if (error) *error = "bad value '" + path + "' for --input: " + why;
+        return 2;
+    }
+    return parse(text, error) ? 0 : 1;
 }
 
 void ScriptedInput::feed(long long frame, InputRouter& router) {

@@ -28,7 +28,10 @@ public:
 
     /** Parses a script; false with a one-line error naming the line on bad input. */
     bool parse(const std::string& text, std::string* error);
-    bool loadFile(const std::string& path, std::string* error);
+    /** Reads and parses a script file: 0, or the exit status with a one-line error: 2 when the
+     *  file is missing or cannot be read (a directory, a device, an I/O error), 1 when a line is
+     *  malformed. */
+    int loadFile(const std::string& path, std::string* error);
 
     /** Feeds the events of frame into the router (call before that frame's mainLoop). */
     void feed(long long frame, InputRouter& router);

@@ -64,19 +64,24 @@ bool isSkeletonPreviewFile(const std::string& file) {
     return endsWithNoCase(file, ".json");
 }
 
-vexa::Scene* createSkeletonPreviewScene(const AnimPreviewRequest& request, std::string* error) {
+vexa::Scene* createSkeletonPreviewScene(const AnimPreviewRequest& request, std::string* error,
+                                        bool* badContent) {
     auto fail = [&](const std::string& why) -> vexa::Scene* {
         if (error) *error = why;
         return nullptr;
+    };
+    auto badFile = [&](const std::string& why) -> vexa::Scene* {
+        if (badContent) *badContent = true;
+        return fail(why);
     };
     if (!isSkeletonPreviewFile(request.file)) return fail("a skeleton preview needs a .json file");
     const std::string atlas = request.file.substr(0, request.file.size() - 5) + ".atlas";
     std::string why;
     std::shared_ptr<const vexa::SkeletonData> data =
         vexa::SkeletonData::loadFromFiles(request.file, atlas, 1.0f, &why);
-    if (!data) return fail(why);
+    if (!data) return badFile(why);
     const std::vector<std::string> animations = data->getAnimationNames();
-    if (animations.empty()) return fail("'" + request.file + "' has no animation");
+    if (animations.empty()) return badFile("'" + request.file + "' has no animation");
     if (!request.play.empty() && !data->findAnimation(request.play))
         return fail("no animation '" + request.play + "' in '" + request.file + "' (it has " +
                     joined(animations) + ")");

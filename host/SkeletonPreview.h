@@ -22,7 +22,9 @@ namespace hoplahost {
 /** True for the files the skeleton preview shows (".json", in any letter case). */
 bool isSkeletonPreviewFile(const std::string& file);
 /** The preview scene (autoreleased); null, with a one-line reason in error, when the files do
- *  not load or the animation or skin is not in them. Needs the director. */
-vexa::Scene* createSkeletonPreviewScene(const AnimPreviewRequest& request, std::string* error);
+ *  not load (then *badContent is set true, when not null) or the animation or skin is not in
+ *  them. Needs the director. */
+vexa::Scene* createSkeletonPreviewScene(const AnimPreviewRequest& request, std::string* error,
+                                        bool* badContent = nullptr);
 
 } // namespace hoplahost

@@ -4,9 +4,13 @@
 #include "host/ShareConfirmation.h"
 #include "host/WindowInput.h"
 
+#include "game/app/CGameApp.h"
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/WindowRenderer.h"
 
 #include <SDL.h>
@@ -24,6 +28,9 @@ namespace hoplahost {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/** The window's icon, a content path (also installed for the desktop entry). */
+constexpr const char* kIconFile = "icon/hopla.png";
 
 /** Picks SDL's video driver for the session's display; false (with the reason) when there is
  *  no display to open a window on. */
@@ -59,11 +66,13 @@ public:
         }
         HostSession session(_opt);
         if (int status = session.prepare()) return status;
+        setIcon();
         vexa::AudioEngine::useSdlBackend();
         uint32_t seed = _opt.seed.value_or(static_cast<uint32_t>(
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count()));
         _renderer->setKeepFrames(!_opt.screenshot.empty() || _opt.screenshotEvery > 0);
-        session.start(seed, pixelSize(), _renderer.get());
+        applyViewArea();
+        session.start(seed, viewSize(), _renderer.get());
         if (!_opt.shareSucceeds && session.services() && session.services()->activity())
             session.services()->activity()->setShareAnswer([this] { return confirmShare(_window); });
         _session = &session;
@@ -84,13 +93,22 @@ private:
             why = "SDL found no display, only its '" + std::string(driver ? driver : "?") + "' driver";
             return false;
         }
+        // The surface the game asks for (SDL's OpenGL renderers use it; others ignore it).
+        const CGameApp::SurfaceAttributes surface = CGameApp::getSurfaceAttributes();
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
         SDL_Rect usable{0, 0, 648, 1080};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 720, 1200};
         vexa::Size size =
             fittingWindowSize(vexa::Size(static_cast<float>(usable.w), static_cast<float>(usable.h)));
         _window = SDL_CreateWindow("Hopla", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    static_cast<int>(size.width), static_cast<int>(size.height),
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (_opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!_window) {
             why = SDL_GetError();
             return false;
@@ -106,14 +124,37 @@ private:
         return true;
     }
 
+    /** The window's icon, the game's icon from the content (nothing when it does not load). */
+    void setIcon() {
+        std::string path = vexa::FileUtils::getInstance()->fullPathForFilename(kIconFile);
+        vexa::Image icon;
+        if (path.empty() || !icon.initWithFile(path)) return;
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon.getPixels().data(), icon.getWidth(), icon.getHeight(), 32,
+                                               icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(_window, surface); // SDL copies the pixels
+        SDL_FreeSurface(surface);
+    }
+
+    /** The drawable's pixels, bars included. */
     vexa::Size pixelSize() const {
         int w = 648, h = 1080;
         if (_renderer) {
-            w = _renderer->getTargetWidth();
-            h = _renderer->getTargetHeight();
+            w = _renderer->getOutputWidth();
+            h = _renderer->getOutputHeight();
         }
         return vexa::Size(static_cast<float>(w), static_cast<float>(h));
     }
+
+    /** The pixels of the area the game's view fills. */
+    vexa::Size viewSize() const {
+        vexa::PixelRect a = _renderer ? _renderer->getOutputArea() : vexa::PixelRect{0, 0, 648, 1080};
+        return vexa::Size(static_cast<float>(a.w), static_cast<float>(a.h));
+    }
+
+    /** A window wider than the game's portrait view shows it pillar-boxed. */
+    void applyViewArea() { _renderer->setOutputArea(portraitViewArea(pixelSize())); }
 
     vexa::Size windowSize() const {
         int w = 0, h = 0;
@@ -123,12 +164,14 @@ private:
 
     vexa::Vec2 toDesign(float x, float y) const {
         vexa::Director* d = _session->director();
-        return windowToDesign(vexa::Vec2(x, y), windowSize(), pixelSize(), d->getWinSize());
+        return windowToDesign(vexa::Vec2(x, y), windowSize(), pixelSize(), _renderer->getOutputArea(),
+                              d->getWinSize());
     }
 
     void onResized() {
         _renderer->updateTargetSize();
-        vexa::Size px = pixelSize();
+        applyViewArea();
+        vexa::Size px = viewSize();
         if (vexa::View* view = _session->director()->getView()) view->setFrameSize(px.width, px.height);
     }
 
@@ -136,15 +179,13 @@ private:
         if (_background) return;
         _background = true;
         _session->router().touchCancel();
-        _session->director()->stopAnimation();
-        if (vexa::AudioEngine* audio = vexa::AudioEngine::getInstance()) audio->pauseAllForBackground();
+        _session->app().didEnterBackground();
     }
 
     void enterForeground() {
         if (!_background) return;
         _background = false;
-        _session->director()->startAnimation();
-        if (vexa::AudioEngine* audio = vexa::AudioEngine::getInstance()) audio->resumeAllFromBackground();
+        _session->app().willEnterForeground();
     }
 
     void toggleFullscreen() {

@@ -63,13 +63,23 @@ double TiltRamp::step(bool* changed) {
     return _value;
 }
 
+vexa::PixelRect portraitViewArea(const vexa::Size& pixelSize) {
+    const int w = static_cast<int>(pixelSize.width), h = static_cast<int>(pixelSize.height);
+    if (w <= 0 || h <= 0) return vexa::PixelRect{0, 0, w > 0 ? w : 0, h > 0 ? h : 0};
+    const int widest = static_cast<int>(std::lround(static_cast<double>(h) * kWidestViewAspect));
+    if (w <= widest) return vexa::PixelRect{0, 0, w, h};
+    return vexa::PixelRect{(w - widest) / 2, 0, widest, h};
+}
+
 vexa::Vec2 windowToDesign(const vexa::Vec2& p, const vexa::Size& windowSize, const vexa::Size& pixelSize,
-                          const vexa::Size& designSize) {
-    if (windowSize.width <= 0 || windowSize.height <= 0 || pixelSize.width <= 0) return vexa::Vec2::ZERO;
-    float px = p.x * pixelSize.width / windowSize.width;
-    float py = p.y * pixelSize.height / windowSize.height;
-    float scale = pixelSize.width / designSize.width; // fixed width: the design width fills the frame
-    return {px / scale, (pixelSize.height - py) / scale};
+                          const vexa::PixelRect& area, const vexa::Size& designSize) {
+    if (windowSize.width <= 0 || windowSize.height <= 0 || area.isEmpty() || designSize.width <= 0)
+        return vexa::Vec2::ZERO;
+    float px = p.x * pixelSize.width / windowSize.width - static_cast<float>(area.x);
+    float py = p.y * pixelSize.height / windowSize.height - static_cast<float>(area.y);
+    // Fixed width: the design width fills the area.
+    float scale = static_cast<float>(area.w) / designSize.width;
+    return {px / scale, (static_cast<float>(area.h) - py) / scale};
 }
 
 vexa::Size fittingWindowSize(const vexa::Size& usable) {

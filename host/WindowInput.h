@@ -6,6 +6,7 @@
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/Size.h"
 #include "engine/base/Vec2.h"
+#include "engine/render/RenderTypes.h"
 
 namespace hoplahost {
 
@@ -39,11 +40,23 @@ private:
     double _value = 0.0;
 };
 
+/** The widest view aspect (width : height) the game is shown at. The game's width is fixed
+ *  and its height follows the window, so a window wider than this would show too little of
+ *  the climb: such a window shows the view in a centred area of this aspect instead, with
+ *  black bars at the sides (pillar-boxing). */
+inline constexpr float kWidestViewAspect = 3.0f / 4.0f;
+
+/** The area of a drawable of pixelSize pixels that the game's view fills: all of it up to
+ *  the widest aspect, else a centred area of that aspect and the full height. */
+vexa::PixelRect portraitViewArea(const vexa::Size& pixelSize);
+
 /** A point of the window (logical units, origin top left) in design coordinates, for a
  *  window of windowSize logical units drawn at pixelSize pixels (they differ on high-DPI
- *  screens) and the design width 648 filling it. */
+ *  screens) whose view fills viewArea (pixels, see portraitViewArea), with the design width
+ *  filling the area. Points on the bars lie outside 0 .. design width. */
 vexa::Vec2 windowToDesign(const vexa::Vec2& windowPoint, const vexa::Size& windowSize,
-                          const vexa::Size& pixelSize, const vexa::Size& designSize);
+                          const vexa::Size& pixelSize, const vexa::PixelRect& viewArea,
+                          const vexa::Size& designSize);
 
 /** The window size (logical units) that shows the 648 x 1080 design area as large as fits in
  *  90 % of the usable display, in portrait. */

@@ -73,7 +73,11 @@ void ActionManager::detachPending(const Node* target, const Action* action, cons
 }
 
 void ActionManager::finishRemoved(std::vector<Action*>& removed) {
-    compact();
+    // The loops skip empty slots and dead elements, so compacting waits until they are half the
+    // table (and for the end of the next update): nodes dropping their actions one after the
+    // other (a scene torn down, a flood of marks removed) cost each a share of one pass, not a
+    // pass each.
+    if (_deadElements * 2 > _elements.size()) compact();
     for (Action* a : removed) {
         a->stop();
         a->release();
@@ -89,6 +93,7 @@ void ActionManager::compact() {
                                    [](const Element& e) { return e.actions.empty() || !e.target; }),
                     _elements.end());
     _needsCompact = false;
+    _deadElements = 0;
     if (_elements.size() == before) return;
     _index.clear();
     for (std::size_t i = 0; i < _elements.size(); ++i)
@@ -116,6 +121,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         e->target = nullptr;
         _index.erase(target);
         _needsCompact = true;
+        ++_deadElements;
     }
     detachPending(target, nullptr, nullptr, false, removed);
     finishRemoved(removed);

@@ -56,8 +56,10 @@ private:
     /** Takes matching pending actions (a null criterion matches anything) into removed. */
     void detachPending(const Node* target, const Action* action, const int* tag, bool onlyFirst,
                        std::vector<Action*>& removed);
-    /** Compacts the tables, then stops and releases the removed actions. */
+    /** Compacts the tables when enough of them is dead, then stops and releases the removed
+     *  actions. */
     void finishRemoved(std::vector<Action*>& removed);
+    /** Drops empty slots and dead elements and indexes the rest again (not while updating). */
     void compact();
     /** Appends an element for target and indexes it. */
     Element& addElement(Node* target, bool paused);
@@ -66,6 +68,7 @@ private:
     std::unordered_map<const Node*, std::size_t> _index; // target → position in _elements
     bool _updating = false;
     bool _needsCompact = false;
+    std::size_t _deadElements = 0; // elements whose node dropped all actions since the last compaction
     struct Pending {
         Action* action;
         Node* target;

@@ -35,13 +35,7 @@ Director::Director()
 
 Director::~Director() {
     // Scenes go first: their nodes unschedule and unregister themselves from the services.
-    if (_runningScene) {
-        if (_runningScene->isRunning()) _runningScene->onExit();
-        _runningScene->cleanup();
-    }
-    safeRelease(_runningScene);
-    safeRelease(_nextScene);
-    AutoreleasePool::getInstance().clear();
+    endScenes();
     _inputQueue.clear();
     _scheduler->unscheduleAll();
     _actionManager->removeAllActions();
@@ -49,6 +43,16 @@ Director::~Director() {
     AutoreleasePool::getInstance().clear();
     _textureCache.reset();
     safeRelease(_view);
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::endScenes() {
+    if (_runningScene) {
+        if (_runningScene->isRunning()) _runningScene->onExit();
+        _runningScene->cleanup();
+    }
+    safeRelease(_runningScene);
+    safeRelease(_nextScene);
     AutoreleasePool::getInstance().clear();
 }
 

@@ -72,6 +72,11 @@ public:
     Scene* getRunningScene() const { return _runningScene; }
     /** True while a requested scene waits for its switch (step 5 or 9). */
     bool hasPendingScene() const { return _nextScene != nullptr; }
+    /** The running scene leaves the stage (its exit callbacks fire) and is let go, with a scene
+     *  waiting for its switch, and the autorelease pool drains: at program exit the game's
+     *  scenes and everything they hold go while the services and the game's managers still
+     *  exist. Afterwards there is no running scene. */
+    void endScenes();
 
     /** Paused: scheduler, actions and physics stand still; input and drawing go on. */
     void pause() { _paused = true; }

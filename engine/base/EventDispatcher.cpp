@@ -210,40 +210,94 @@ std::size_t EventDispatcher::listenerCount() const {
     return n;
 }
 
-void EventDispatcher::updateSceneGraphOrder() {
+namespace {
+
+// The scene-graph order of listeners is the draw order of their nodes. It is found from each
+// listener node's own place in the tree (its path from the scene and the cameras that draw
+// it) instead of from a walk of the whole tree, so a dispatch costs what its listeners cost:
+// a scene that gains a node per touch (a mark where a tap landed) no longer makes a flood of
+// events cost the square of its length.
+
+/** The visible cameras of the running scene, in draw order; the scene goes to *scene. */
+std::vector<const Camera*> visibleCameras(const Scene** scene) {
     Director* d = Director::peekInstance();
-    Scene* scene = d ? d->getRunningScene() : nullptr;
-    // Only visible cameras draw, so only they place nodes.
+    *scene = d ? d->getRunningScene() : nullptr;
     std::vector<const Camera*> cameras;
-    if (scene)
-        for (const Camera* cam : scene->getCameras())
+    if (*scene)
+        for (const Camera* cam : (*scene)->getCameras())
             if (cam->isVisible()) cameras.push_back(cam);
-    if (scene == _orderScene && Node::treeRevision() == _orderRevision && cameras == _orderCameras) return;
-    _orderScene = scene;
-    _orderRevision = Node::treeRevision();
-    _orderCameras = cameras;
-    _nodeOrder.clear();
-    _nodeCamera.clear();
-    if (!scene) return;
-    // The draw order: cameras by depth, each walking the whole tree (children below z 0,
-    // the node, the others) and drawing the nodes its flag matches. A node drawn by several
-    // cameras takes its last draw; a node no visible camera draws comes after all others.
-    long counter = 0;
-    std::function<void(Node*, const Camera*)> walk = [&](Node* n, const Camera* cam) {
-        const auto& kids = n->getChildren();
-        std::size_t i = 0;
-        for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i)
-            walk(kids[i], cam);
-        if (!cam || cam->drawsMask(n->getCameraMask())) {
-            _nodeOrder[n] = counter++;
-            if (cam) _nodeCamera[n] = cam;
-        }
-        for (; i < kids.size(); ++i)
-            walk(kids[i], cam);
-    };
-    for (const Camera* cam : cameras)
-        walk(scene, cam);
+    return cameras;
 }
+
+/** Where the walk of the cameras draws a node: the last camera that draws it (its index in
+ *  draw order) and its place in that camera's walk, as the steps from the scene down. At a
+ *  parent the walk visits the children below z 0, the parent itself, then the other
+ *  children, so a child at sorted index i among m children below z 0 is step i (i < m) or
+ *  i + 1, and the node itself ends its path with m. Places compare in draw order. */
+struct DrawPlace {
+    int camera = -1; // -1: no visible camera draws the node, or it is not in the running scene
+    std::vector<std::size_t> path;
+
+    bool operator<(const DrawPlace& o) const {
+        return camera != o.camera ? camera < o.camera : path < o.path;
+    }
+};
+
+std::size_t childrenBelowZero(const Node* n) {
+    const auto& kids = n->getChildren();
+    return static_cast<std::size_t>(std::partition_point(kids.begin(), kids.end(),
+                                                         [](const Node* k) { return k->getLocalZOrder() < 0; }) -
+                                    kids.begin());
+}
+
+/** The index of child among its parent's children, which are sorted by z, then arrival. */
+std::size_t indexAmongSiblings(const Node* parent, const Node* child) {
+    const auto& kids = parent->getChildren();
+    auto it = std::lower_bound(kids.begin(), kids.end(), child, [](const Node* a, const Node* b) {
+        return a->getLocalZOrder() != b->getLocalZOrder() ? a->getLocalZOrder() < b->getLocalZOrder()
+                                                          : a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
+    if (it == kids.end() || *it != child) it = std::find(kids.begin(), kids.end(), child);
+    return static_cast<std::size_t>(it - kids.begin());
+}
+
+/** The last camera in draw order that draws node, as an index; -1 when none does or node is
+ *  not in the running scene. */
+int lastCameraDrawing(const Node* node, const Scene* scene, const std::vector<const Camera*>& cameras) {
+    if (!node || !scene) return -1;
+    const Node* root = node;
+    while (root->getParent())
+        root = root->getParent();
+    if (root != scene) return -1;
+    for (int c = static_cast<int>(cameras.size()) - 1; c >= 0; --c)
+        if (cameras[static_cast<std::size_t>(c)]->drawsMask(node->getCameraMask())) return c;
+    return -1;
+}
+
+DrawPlace drawPlaceOf(const Node* node, const Scene* scene, const std::vector<const Camera*>& cameras) {
+    DrawPlace place;
+    place.camera = lastCameraDrawing(node, scene, cameras);
+    if (place.camera < 0) return place;
+    for (const Node* n = node; n->getParent(); n = n->getParent()) {
+        const Node* parent = n->getParent();
+        const std::size_t i = indexAmongSiblings(parent, n);
+        place.path.push_back(i < childrenBelowZero(parent) ? i : i + 1);
+    }
+    std::reverse(place.path.begin(), place.path.end());
+    place.path.push_back(childrenBelowZero(node));
+    return place;
+}
+
+/** The camera that draws a listener's node (its last one), null for none. */
+const Camera* cameraDrawing(const Node* node) {
+    if (!node) return nullptr;
+    const Scene* scene = nullptr;
+    const std::vector<const Camera*> cameras = visibleCameras(&scene);
+    const int c = lastCameraDrawing(node, scene, cameras);
+    return c < 0 ? nullptr : cameras[static_cast<std::size_t>(c)];
+}
+
+} // namespace
 
 void EventDispatcher::orderedSnapshot(const std::string& id, ListenerVec& out) {
     out.clear();
@@ -265,17 +319,20 @@ void EventDispatcher::orderedSnapshot(const std::string& id, ListenerVec& out) {
     };
     std::stable_sort(fixedNeg.begin(), fixedNeg.end(), byPriority);
     std::stable_sort(fixedPos.begin(), fixedPos.end(), byPriority);
-    if (!graph.empty()) {
-        updateSceneGraphOrder();
-        auto orderOf = [this](const EventListener* l) {
-            auto o = _nodeOrder.find(l->_node);
-            return o == _nodeOrder.end() ? -1L : o->second;
-        };
+    if (graph.size() > 1) {
+        const Scene* scene = nullptr;
+        const std::vector<const Camera*> cameras = visibleCameras(&scene);
+        std::vector<std::pair<DrawPlace, EventListener*>> placed;
+        placed.reserve(graph.size());
+        for (EventListener* l : graph)
+            placed.emplace_back(drawPlaceOf(l->_node, scene, cameras), l);
         // Top-most first; nodes no camera draws come last; later listeners of one node first.
-        std::stable_sort(graph.begin(), graph.end(), [&](const EventListener* a, const EventListener* b) {
-            long oa = orderOf(a), ob = orderOf(b);
-            return oa != ob ? oa > ob : a->_arrival > b->_arrival;
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            if (a.first < b.first || b.first < a.first) return b.first < a.first;
+            return a.second->_arrival > b.second->_arrival;
         });
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            graph[i] = placed[i].second;
     }
     out.reserve(fixedNeg.size() + graph.size() + fixedPos.size());
     out.insert(out.end(), fixedNeg.begin(), fixedNeg.end());
@@ -287,11 +344,7 @@ void EventDispatcher::orderedSnapshot(const std::string& id, ListenerVec& out) {
 
 void EventDispatcher::callListener(EventListener* l, Event* event) {
     event->setCurrentTarget(l->_node);
-    const Camera* cam = nullptr;
-    if (l->_node) {
-        auto c = _nodeCamera.find(l->_node);
-        if (c != _nodeCamera.end()) cam = c->second;
-    }
+    const Camera* cam = cameraDrawing(l->_node);
     const Camera* saved = s_dispatchCamera;
     s_dispatchCamera = cam;
     switch (l->getType()) {
@@ -392,8 +445,7 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
             if (!l->_registered || !l->_enabled || l->_paused) continue;
             event->setCurrentTarget(l->_node);
             const Camera* saved = s_dispatchCamera;
-            auto c = _nodeCamera.find(l->_node);
-            s_dispatchCamera = c != _nodeCamera.end() ? c->second : nullptr;
+            s_dispatchCamera = cameraDrawing(l->_node);
             bool claimed = false;
             switch (event->getEventCode()) {
             case EventTouch::EventCode::BEGAN: {

@@ -70,7 +70,6 @@ private:
     void collectForTarget(Node* target, bool recursive, std::vector<Node*>& out) const;
     /** The listeners of an ID in dispatch order, retained into out (caller releases). */
     void orderedSnapshot(const std::string& id, ListenerVec& out);
-    void updateSceneGraphOrder();
     void dispatchTouch(EventTouch* event);
     void callListener(EventListener* l, Event* event);
     void finishDispatch();
@@ -81,14 +80,6 @@ private:
     int _inDispatch = 0;
     bool _enabled = true;
     unsigned long long _nextArrival = 1;
-
-    // Draw order of nodes in the running scene, rebuilt when the tree changes.
-    std::unordered_map<const Node*, long> _nodeOrder;
-    std::unordered_map<const Node*, const Camera*> _nodeCamera;
-    unsigned long long _orderRevision = 0;
-    const void* _orderScene = nullptr;
-    // The cameras that drew when the order was built: showing or hiding one changes it.
-    std::vector<const Camera*> _orderCameras;
 
     static const Camera* s_dispatchCamera;
 };

@@ -1,12 +1,7 @@
 #include "engine/io/FileUtils.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/io/NamedFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -24,6 +19,16 @@ std::string withSlash(const std::string& dir) {
     return dir + "/";
 }
 
+/** A directory as an absolute path: full paths handed out must name the same file after the
+ *  working directory changed, and a full path read again must not be taken as relative to the
+ *  root a second time. "" stays "" (the working directory, as the root's default). */
+std::string absoluteDir(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    std::error_code ec;
+    const fs::path abs = fs::absolute(dir, ec);
+    return ec ? dir : abs.lexically_normal().string();
+}
+
 bool isRegularFile(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
@@ -33,35 +38,6 @@ bool isDirectory(const std::string& path) {
     std::error_code ec;
     return !path.empty() && fs::is_directory(path, ec);
 }
-
-std::string errnoText(int err) {
-    return std::strerror(err);
-}
-
-bool writeAll(int fd, const uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
-/** Makes a finished rename survive a power loss: the directory entry is flushed too. */
-void syncDirectoryOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    const std::string dir = parent.empty() ? std::string(".") : parent.string();
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-std::atomic<unsigned> g_tempCounter{0};
 
 } // namespace
 
@@ -77,7 +53,7 @@ void FileUtils::destroyInstance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _resourceRoot = withSlash(dir);
+    _resourceRoot = withSlash(absoluteDir(dir));
     _fullPathCache.clear();
 }
 
@@ -152,7 +128,7 @@ void FileUtils::purgeCachedEntries() {
 
 void FileUtils::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _writablePath = withSlash(dir);
+    _writablePath = withSlash(absoluteDir(dir));
 }
 
 std::string FileUtils::getWritablePath() const {
@@ -242,35 +218,9 @@ bool FileUtils::loadDataFromFile(const std::string& filename, Data& out, std::st
         return failed("no such file");
     }
 
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return failed("cannot open: " + errnoText(errno));
-    std::error_code ec;
-    const auto expected = fs::file_size(path, ec);
-    if (!ec && expected > kMaxReadSize) {
-        std::fclose(f);
-        return failed("larger than " + std::to_string(kMaxReadSize >> 20) + " MiB");
-    }
-    // Read to the end rather than trusting the size: the file may change meanwhile, and the
-    // limit must hold whatever happens.
     std::vector<uint8_t> bytes;
-    bytes.reserve(ec ? 0 : static_cast<std::size_t>(expected));
-    uint8_t chunk[65536];
-    bool tooLarge = false;
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
-        if (n > 0) {
-            if (bytes.size() + n > kMaxReadSize) {
-                tooLarge = true;
-                break;
-            }
-            bytes.insert(bytes.end(), chunk, chunk + n);
-        }
-        if (n < sizeof chunk) break;
-    }
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    if (tooLarge) return failed("larger than " + std::to_string(kMaxReadSize >> 20) + " MiB");
-    if (readError) return failed("read error");
+    std::string why;
+    if (NamedFile::readBytes(path, bytes, &why, kMaxReadSize) != NamedFile::Outcome::OK) return failed(why);
 
     Data raw(std::move(bytes));
     out = hook ? hook(std::move(raw)) : std::move(raw);
@@ -291,21 +241,9 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
     if (fullPath.empty()) return false;
-    const std::string path = writePathFor(fullPath);
-    const std::string temp =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++g_tempCounter);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, data.getBytes(), data.getSize());
-    // Flushed before the rename, or a power loss could leave the new name on empty content.
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    if (NamedFile::write(writePathFor(fullPath), data.getBytes(), data.getSize(), nullptr) !=
+        NamedFile::Outcome::OK)
         return false;
-    }
-    syncDirectoryOf(path);
     std::lock_guard<std::mutex> lock(_mutex);
     _fullPathCache.clear();
     return true;

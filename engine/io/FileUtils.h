@@ -31,8 +31,9 @@ public:
     static void destroyInstance();
 
     // ---- where files are found --------------------------------------------------------
-    /** The content root (the host passes --res-dir). Stored with a trailing '/'; "" means
-     *  the current directory. Clears the lookup cache. */
+    /** The content root (the host passes --res-dir). Stored as an absolute path (a relative
+     *  one is taken from the working directory now) with a trailing '/'; "" means the current
+     *  directory. Clears the lookup cache. */
     void setResourceRoot(const std::string& dir);
     std::string getResourceRoot() const;
     /** Replaces the search paths. A relative search path lies under the resource root (at
@@ -52,7 +53,8 @@ public:
     void purgeCachedEntries();
 
     /** The directory the game writes to (the host passes --data-dir, or its default
-     *  $XDG_DATA_HOME/hopla, else ~/.local/share/hopla). Stored with a trailing '/'. */
+     *  $XDG_DATA_HOME/hopla, else ~/.local/share/hopla). Stored as an absolute path with a
+     *  trailing '/'. */
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
 

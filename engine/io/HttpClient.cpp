@@ -260,6 +260,7 @@ struct HttpClient::Core {
         std::string body;
         bool tooLarge = false;
         bool late = false;
+        const SteadyClock::time_point started = SteadyClock::now();
         httplib::Result result = client.Get(
             url.path, httplib::Headers{{"Accept", "text/plain, */*"}},
             [&](const httplib::Response& response) {
@@ -293,6 +294,14 @@ struct HttpClient::Core {
             std::lock_guard<std::mutex> lock(watchMutex);
             current = nullptr;
             verdict = watchVerdict;
+        }
+        // The library reports its own read time-out as a plain read error, and it may fire a
+        // moment before the watchdog's deadline: a read that failed once its time was up is a
+        // time-out, not a broken transfer.
+        const SteadyClock::time_point ended = SteadyClock::now();
+        if (!result && result.error() == httplib::Error::Read &&
+            (ended >= deadline || ended - started >= toMicros(std::min(s.read, s.total)))) {
+            late = true;
         }
         if (tooLarge || verdict == HttpError::TOO_LARGE) {
             job.fail(HttpError::TOO_LARGE, "the reply is larger than " + std::to_string(limit) + " bytes");

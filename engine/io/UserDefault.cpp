@@ -3,7 +3,9 @@
 #include "engine/io/FileUtils.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -43,8 +45,9 @@ void report(std::string line) {
 /** What to do about a store that failed to open. */
 enum class Failure {
     DAMAGED,    // not a database, failed the check, foreign layout: move aside
-    UNOPENABLE, // SQLite cannot open the file at all: move aside
-    TRANSIENT,  // busy, locked, read-only, disk full, out of memory, I/O: leave the file alone
+    READ_ONLY,  // readable but refuses writes: open it read-only
+    LEFT_ALONE, // cannot be opened, no permission, busy, disk full, out of memory, I/O: the
+                // file may be perfectly healthy, so it is never touched
 };
 
 Failure classify(int code) {
@@ -54,16 +57,15 @@ Failure classify(int code) {
     case SQLITE_SCHEMA:
     case SQLITE_ERROR:
         return Failure::DAMAGED;
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return Failure::UNOPENABLE;
-    // SQLITE_READONLY falls through to TRANSIENT: a read-only store is readable and
-    // healthy, and replacing it would hide the record.
+    case SQLITE_READONLY:
+        return Failure::READ_ONLY;
     default:
-        return Failure::TRANSIENT;
+        return Failure::LEFT_ALONE;
     }
 }
+
+/** Opening waits this long for another process's lock (ms); writes wait kWriteBusyMs. */
+constexpr int kOpenBusyMs = 200;
 
 bool hasDatabaseHeader(const std::string& path, bool& isEmpty) {
     std::error_code ec;
@@ -192,7 +194,7 @@ std::unique_ptr<UserDefault> UserDefault::createInMemory() {
     if (!store) return nullptr;
     int code = 0;
     std::string why;
-    if (!store->openDatabase(std::string(), code, why)) return nullptr;
+    if (!store->openDatabase(std::string(), false, code, why)) return nullptr;
     return store;
 }
 
@@ -200,28 +202,44 @@ std::unique_ptr<UserDefault> UserDefault::createAtPath(const std::string& path) 
     if (path.empty()) return createInMemory();
     std::unique_ptr<UserDefault> store(new (std::nothrow) UserDefault());
     if (!store) return nullptr;
+    const std::string inMemory = "; it is left as it is and the record lives in memory for this session";
+
+    // A file that may not be read is no damage: SQLite would call it unopenable and a look at
+    // its header would find nothing, so the permission is asked first.
+    std::error_code ec;
+    if (fs::exists(path, ec) && ::access(path.c_str(), R_OK) != 0) {
+        report("record store " + path + " cannot be read (" + std::strerror(errno) + ")" + inMemory);
+        return createInMemory();
+    }
 
     int code = SQLITE_OK;
     std::string why;
     bool empty = false;
-    bool opened = false;
     Failure failure = Failure::DAMAGED;
     if (!hasDatabaseHeader(path, empty)) {
         why = "not a database file";
-    } else if (store->openDatabase(path, code, why)) {
-        opened = true;
+    } else if (store->openDatabase(path, false, code, why)) {
+        return store;
     } else {
         failure = classify(code);
     }
-    if (opened) return store;
 
-    std::error_code ec;
-    const std::string what = failure == Failure::DAMAGED ? "is damaged" : "could not be opened";
-    if (failure == Failure::TRANSIENT || !fs::exists(path, ec)) {
-        report("record store " + path + " could not be opened (" + why +
-               "); the record lives in memory for this session and is not kept");
+    if (failure == Failure::READ_ONLY) {
+        // Its values still read; what the game sets stays unsaved.
+        std::string readWhy;
+        if (store->openDatabase(path, true, code, readWhy)) {
+            store->_refusalReported = true;
+            report("record store " + path + " refuses writes (" + why +
+                   "); its values read, and changes are kept in memory for this session");
+            return store;
+        }
+        failure = Failure::LEFT_ALONE;
+    }
+    if (failure == Failure::LEFT_ALONE || !fs::exists(path, ec)) {
+        report("record store " + path + " could not be opened (" + why + ")" + inMemory);
         return createInMemory();
     }
+    const std::string what = "is damaged";
     std::string aside, moveWhy;
     if (!moveAside(path, aside, moveWhy)) {
         report("record store " + path + " " + what + " (" + why + ") and could not be moved aside (" +
@@ -229,7 +247,7 @@ std::unique_ptr<UserDefault> UserDefault::createAtPath(const std::string& path) 
         return createInMemory();
     }
     std::string freshWhy;
-    if (!store->openDatabase(path, code, freshWhy)) {
+    if (!store->openDatabase(path, false, code, freshWhy)) {
         report("record store " + path + " " + what + " (" + why + "); kept it as " + aside +
                "; a fresh store could not be made (" + freshWhy + "), so the record lives in memory");
         return createInMemory();
@@ -240,12 +258,15 @@ std::unique_ptr<UserDefault> UserDefault::createAtPath(const std::string& path) 
 }
 
 UserDefault::~UserDefault() {
+    flush(); // a last try for what a refusal left unsaved
     closeDatabase();
 }
 
-bool UserDefault::openDatabase(const std::string& path, int& code, std::string& why) {
+bool UserDefault::openDatabase(const std::string& path, bool readOnly, int& code, std::string& why) {
     closeDatabase();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    why.clear();
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     code = sqlite3_open_v2(path.empty() ? ":memory:" : path.c_str(), &_db, flags, nullptr);
     auto failed = [&](int rc) {
         code = rc;
@@ -256,7 +277,7 @@ bool UserDefault::openDatabase(const std::string& path, int& code, std::string& 
     if (code != SQLITE_OK) return failed(code);
     sqlite3_extended_result_codes(_db, 1);
     // Another instance of the game holding the store briefly should not look like damage.
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, kOpenBusyMs);
 
     // Everything is checked before anything is changed: a store that gets moved aside stays
     // exactly as it was found.
@@ -299,12 +320,23 @@ bool UserDefault::openDatabase(const std::string& path, int& code, std::string& 
         }
     }
 
-    rc = execSql(_db, "PRAGMA journal_mode=WAL", why);
-    // FULL syncs the log on every commit, so a power loss can lose only the newest write
-    // (NORMAL would lose everything since the last checkpoint).
-    if (rc == SQLITE_OK) rc = execSql(_db, "PRAGMA synchronous=FULL", why);
-    if (rc == SQLITE_OK) rc = execSql(_db, kCreateSql, why);
-    if (rc != SQLITE_OK) return failed(rc);
+    // SQLite opens a file it may not write read-only without a word; that is a store that
+    // refuses writes, and it is opened read-only on purpose (nothing is changed then).
+    if (!readOnly && !path.empty() && sqlite3_db_readonly(_db, "main") == 1) {
+        why = "the file is read-only";
+        return failed(SQLITE_READONLY);
+    }
+    if (!readOnly) {
+        rc = execSql(_db, "PRAGMA journal_mode=WAL", why);
+        // FULL syncs the log on every commit, so a power loss can lose only the newest write
+        // (NORMAL would lose everything since the last checkpoint).
+        if (rc == SQLITE_OK) rc = execSql(_db, "PRAGMA synchronous=FULL", why);
+        if (rc == SQLITE_OK) rc = execSql(_db, kCreateSql, why);
+        if (rc != SQLITE_OK) return failed(rc);
+    } else if (!hasTable) {
+        why = "read-only, and it holds no record";
+        return failed(SQLITE_READONLY);
+    }
     rc = sqlite3_prepare_v2(_db, "SELECT kind, value FROM kv WHERE key = ?1", -1, &_select, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, kind, value) VALUES(?1, ?2, ?3)", -1,
@@ -314,6 +346,8 @@ bool UserDefault::openDatabase(const std::string& path, int& code, std::string& 
         why = std::string("unexpected layout: ") + sqlite3_errmsg(_db);
         return failed(SQLITE_SCHEMA);
     }
+    // From now on a lock held elsewhere costs a write at most this short wait.
+    sqlite3_busy_timeout(_db, kWriteBusyMs);
     _path = path;
     return true;
 }
@@ -330,6 +364,11 @@ void UserDefault::closeDatabase() {
 
 bool UserDefault::lookUp(const std::string& key, Stored& out) const {
     std::lock_guard<std::mutex> lock(_mutex);
+    if (auto unsaved = _unsaved.find(key); unsaved != _unsaved.end()) {
+        if (unsaved->second.erased) return false;
+        out = unsaved->second;
+        return true;
+    }
     if (!_select) return false;
     sqlite3_reset(_select);
     sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -366,17 +405,109 @@ bool UserDefault::lookUp(const std::string& key, Stored& out) const {
     return found;
 }
 
-bool UserDefault::store(const std::string& key, Kind kind,
-                        const std::function<int(sqlite3_stmt*)>& bindValue) {
+int UserDefault::writeRowLocked(const std::string& key, const Stored& row) {
+    sqlite3_stmt* st = row.erased ? _delete : _upsert;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = SQLITE_OK;
+    if (!row.erased) {
+        sqlite3_bind_int(st, 2, row.kind);
+        switch (static_cast<Kind>(row.kind)) {
+        case Kind::BOOL:
+        case Kind::INTEGER:
+            rc = sqlite3_bind_int64(st, 3, row.integer);
+            break;
+        case Kind::FLOAT:
+        case Kind::DOUBLE:
+            rc = sqlite3_bind_double(st, 3, row.real);
+            break;
+        case Kind::STRING:
+            rc = sqlite3_bind_text(st, 3, row.text.data(), static_cast<int>(row.text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        case Kind::DATA:
+            // An empty blob stays an (empty) blob rather than SQL NULL.
+            rc = row.bytes.empty() ? sqlite3_bind_zeroblob(st, 3, 0)
+                                   : sqlite3_bind_blob(st, 3, row.bytes.data(),
+                                                       static_cast<int>(row.bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return rc;
+}
+
+bool UserDefault::saveUnsavedLocked(bool force, std::string& reportLine) {
+    if (_unsaved.empty()) return true;
+    if (!_upsert || !_delete) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now < _retryAt) return false;
+    // One row (every ordinary set) commits on its own; rows left by a refusal go in one
+    // transaction, so the file takes all of them or none.
+    int rc = SQLITE_DONE;
+    std::string why;
+    if (_unsaved.size() == 1) {
+        rc = writeRowLocked(_unsaved.begin()->first, _unsaved.begin()->second);
+        if (rc != SQLITE_DONE) why = sqlite3_errmsg(_db);
+    } else {
+        rc = execSql(_db, "BEGIN IMMEDIATE", why) == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+        for (auto it = _unsaved.begin(); rc == SQLITE_DONE && it != _unsaved.end(); ++it)
+            if ((rc = writeRowLocked(it->first, it->second)) != SQLITE_DONE) why = sqlite3_errmsg(_db);
+        if (rc == SQLITE_DONE && execSql(_db, "COMMIT", why) != SQLITE_OK) rc = SQLITE_ERROR;
+        if (!sqlite3_get_autocommit(_db)) {
+            std::string ignored;
+            execSql(_db, "ROLLBACK", ignored);
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        _unsaved.clear();
+        return true;
+    }
+    _retryAt = now + _retryDelay;
+    if (!_refusalReported) {
+        _refusalReported = true;
+        reportLine = "record store " + (_path.empty() ? std::string("in memory") : _path) +
+                     " refuses writes (" + why +
+                     "); changes are kept in memory for this session and saved when it takes writes again";
+    }
+    return false;
+}
+
+bool UserDefault::store(const std::string& key, Stored row) {
+    std::string line;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_upsert) return false;
+        _unsaved[key] = std::move(row);
+        saveUnsavedLocked(false, line);
+    }
+    // Outside the lock: the reporter may ask the store anything.
+    if (!line.empty()) report(line);
+    return true;
+}
+
+bool UserDefault::flush() {
+    std::string line;
+    bool saved = false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        saved = saveUnsavedLocked(true, line);
+    }
+    if (!line.empty()) report(line);
+    return saved;
+}
+
+bool UserDefault::hasUnsavedChanges() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_upsert) return false;
-    sqlite3_reset(_upsert);
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(_upsert, 2, static_cast<int>(kind));
-    bool ok = bindValue(_upsert) == SQLITE_OK && sqlite3_step(_upsert) == SQLITE_DONE;
-    sqlite3_reset(_upsert);
-    sqlite3_clear_bindings(_upsert);
-    return ok;
+    return !_unsaved.empty();
+}
+
+void UserDefault::setRetryDelay(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _retryDelay = delay;
+    _retryAt = {};
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -477,45 +608,51 @@ Data UserDefault::getDataForKey(const std::string& key, const Data& defaultValue
 }
 
 bool UserDefault::setBoolForKey(const std::string& key, bool value) {
-    return store(key, Kind::BOOL, [&](sqlite3_stmt* st) { return sqlite3_bind_int(st, 3, value ? 1 : 0); });
+    Stored r;
+    r.kind = static_cast<int>(Kind::BOOL);
+    r.integer = value ? 1 : 0;
+    return store(key, std::move(r));
 }
 
 bool UserDefault::setIntegerForKey(const std::string& key, int value) {
-    return store(key, Kind::INTEGER, [&](sqlite3_stmt* st) { return sqlite3_bind_int(st, 3, value); });
+    Stored r;
+    r.kind = static_cast<int>(Kind::INTEGER);
+    r.integer = value;
+    return store(key, std::move(r));
 }
 
 bool UserDefault::setFloatForKey(const std::string& key, float value) {
-    return store(key, Kind::FLOAT, [&](sqlite3_stmt* st) { return sqlite3_bind_double(st, 3, value); });
+    Stored r;
+    r.kind = static_cast<int>(Kind::FLOAT);
+    r.real = value;
+    return store(key, std::move(r));
 }
 
 bool UserDefault::setDoubleForKey(const std::string& key, double value) {
-    return store(key, Kind::DOUBLE, [&](sqlite3_stmt* st) { return sqlite3_bind_double(st, 3, value); });
+    Stored r;
+    r.kind = static_cast<int>(Kind::DOUBLE);
+    r.real = value;
+    return store(key, std::move(r));
 }
 
 bool UserDefault::setStringForKey(const std::string& key, const std::string& value) {
-    return store(key, Kind::STRING, [&](sqlite3_stmt* st) {
-        return sqlite3_bind_text(st, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    Stored r;
+    r.kind = static_cast<int>(Kind::STRING);
+    r.text = value;
+    return store(key, std::move(r));
 }
 
 bool UserDefault::setDataForKey(const std::string& key, const Data& value) {
-    return store(key, Kind::DATA, [&](sqlite3_stmt* st) {
-        // A null pointer would bind SQL NULL; an empty blob stays an (empty) blob.
-        if (value.isNull()) return sqlite3_bind_zeroblob(st, 3, 0);
-        return sqlite3_bind_blob(st, 3, value.getBytes(), static_cast<int>(value.getSize()),
-                                 SQLITE_TRANSIENT);
-    });
+    Stored r;
+    r.kind = static_cast<int>(Kind::DATA);
+    if (!value.isNull()) r.bytes.assign(value.getBytes(), value.getBytes() + value.getSize());
+    return store(key, std::move(r));
 }
 
 bool UserDefault::deleteValueForKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (!_delete) return false;
-    sqlite3_reset(_delete);
-    sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    const bool ok = sqlite3_step(_delete) == SQLITE_DONE;
-    sqlite3_reset(_delete);
-    sqlite3_clear_bindings(_delete);
-    return ok;
+    Stored r;
+    r.erased = true;
+    return store(key, std::move(r));
 }
 
 } // namespace vexa

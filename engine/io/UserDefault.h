@@ -5,6 +5,13 @@
 // old or its new value, and a power loss loses at most the newest write. One shared instance
 // (getInstance); tests make their own, in memory or at a path. Safe to call from any thread.
 //
+// A store that refuses a write (a read-only file, a full disk, another process holding the
+// write lock) never stops the game: the value is kept in memory as unsaved (reads see it), the
+// reporter hears one line for the store's lifetime, and the unsaved values are written in one
+// transaction by the first write (or flush) that finds the store willing again. A write waits
+// at most kWriteBusyMs for a lock, and after a refusal the file is left alone for the retry
+// delay, so a held lock costs a frame at most one short wait.
+//
 // Each row keeps the kind it was set as next to the value (bool, int, float, double, string,
 // data). Reading a key as another kind converts where the meaning is clear, else gives the
 // default:
@@ -18,8 +25,10 @@
 
 #include "engine/io/Data.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,10 +41,15 @@ namespace vexa {
 
 class UserDefault {
 public:
-    /** Receives one line (no line break) about a store that had to be replaced. */
+    /** Receives one line (no line break) about a store that had to be replaced, could not be
+     *  opened or refuses writes. */
     using Reporter = std::function<void(const std::string& line)>;
     /** The store's file name inside the writable directory. */
     static constexpr const char* kFileName = "hopla_record.sqlite";
+    /** The longest a write waits for another process's lock before the value stays unsaved (ms). */
+    static constexpr int kWriteBusyMs = 10;
+    /** How long the file is left alone after a refused write, by default (ms). */
+    static constexpr int kDefaultRetryDelayMs = 500;
 
     /** The shared store, opened on first use at FileUtils' writable path + kFileName (the
      *  directory is created if missing). With no writable path set it lives in memory, and
@@ -49,11 +63,13 @@ public:
     /** A store that lives and dies with the object. */
     static std::unique_ptr<UserDefault> createInMemory();
     /** A store in the file at path. A file that is not a database, fails the integrity
-     *  check, has a foreign layout or cannot be opened is renamed to
-     *  "<path>.corrupt-<UTC time>" (kept, with its -wal and -shm companions), a fresh store
-     *  is started and the reporter gets one line. When even that fails (or the file is only
-     *  busy, read-only or the disk is full), the store lives in memory for this session, the
-     *  file is left alone and the reporter says so. Null only when the allocation failed. */
+     *  check or has a foreign layout is damaged: it is renamed to "<path>.corrupt-<UTC time>"
+     *  (kept, with its -wal and -shm companions), a fresh store is started and the reporter
+     *  gets one line. A file that only cannot be read (no permission), cannot be opened, is
+     *  busy or sits on a full disk is not damage: it is left exactly as it is, the store lives
+     *  in memory for this session and the reporter says so; so it does when a damaged file
+     *  cannot be replaced. A file that reads but cannot be written (read-only) opens read-only:
+     *  its values read, and what is set stays unsaved. Null only when the allocation failed. */
     static std::unique_ptr<UserDefault> createAtPath(const std::string& path);
 
     /** Installs where store replacement messages go; null restores the default, one line on
@@ -72,18 +88,26 @@ public:
                                 const std::string& defaultValue = std::string()) const;
     Data getDataForKey(const std::string& key, const Data& defaultValue = Data()) const;
 
-    /** Each set is committed before it returns; false when the store refused the write
-     *  (disk full, a read-only file). Keys are any text (bound as SQL parameters). */
+    /** Each set is committed before it returns, unless the store refuses the write (disk
+     *  full, a read-only file, a lock held elsewhere): then the value is kept unsaved (see
+     *  above) and reads see it all the same. True when the store holds the value, saved or
+     *  not; false only for a store that has no database at all. Keys are any text (bound as
+     *  SQL parameters). */
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);
     bool setDoubleForKey(const std::string& key, double value);
     bool setStringForKey(const std::string& key, const std::string& value);
     bool setDataForKey(const std::string& key, const Data& value);
-    /** Removes the key; true when the store accepted the delete (also for a missing key). */
+    /** Removes the key (also an unsaved one); true as for the sets (also for a missing key). */
     bool deleteValueForKey(const std::string& key);
-    /** Nothing to do: every set is committed already. Kept for callers that flush. */
-    void flush() {}
+    /** Tries at once to write what is unsaved, whatever the retry delay; true when nothing is
+     *  left unsaved. The destructor does it too. */
+    bool flush();
+    /** True while values set or deleted are kept in memory only (the store refused them). */
+    bool hasUnsavedChanges() const;
+    /** How long the file is left alone after a refused write (tests use 0 to retry at once). */
+    void setRetryDelay(std::chrono::milliseconds delay);
 
     /** True when the store lives in memory (made so, or after a failed open). */
     bool isInMemory() const { return _path.empty(); }
@@ -93,23 +117,32 @@ public:
 private:
     /** The kind column: what the value was set as. */
     enum class Kind { BOOL = 1, INTEGER = 2, FLOAT = 3, DOUBLE = 4, STRING = 5, DATA = 6 };
-    /** A stored row as read back. */
+    /** A row: what a key was set as and its value, read back or waiting to be written. */
     struct Stored {
         int kind = 0;
         int64_t integer = 0;
         double real = 0.0;
         std::string text;
         std::vector<uint8_t> bytes;
+        bool erased = false; // unsaved only: the key was deleted
     };
 
     UserDefault() = default;
 
-    /** Opens the file (or memory for ""), checks it and prepares the statements. On failure
-     *  closes again and puts the SQLite result code and a reason into code and why. */
-    bool openDatabase(const std::string& path, int& code, std::string& why);
+    /** Opens the file (or memory for ""), checks it and prepares the statements; readOnly
+     *  opens a file that refuses writes without changing it. On failure closes again and puts
+     *  the SQLite result code and a reason into code and why. */
+    bool openDatabase(const std::string& path, bool readOnly, int& code, std::string& why);
     void closeDatabase();
     bool lookUp(const std::string& key, Stored& out) const;
-    bool store(const std::string& key, Kind kind, const std::function<int(sqlite3_stmt*)>& bindValue);
+    /** Keeps row as unsaved and tries to write everything unsaved. */
+    bool store(const std::string& key, Stored row);
+    /** With _mutex held: writes every unsaved row in one transaction, unless the retry delay
+     *  runs (force ignores it). False, with the rows kept, when the store refuses; the first
+     *  refusal of the store's life puts the line to report into reportLine. */
+    bool saveUnsavedLocked(bool force, std::string& reportLine);
+    /** With _mutex held: one upsert or delete; the SQLite result of its step. */
+    int writeRowLocked(const std::string& key, const Stored& row);
 
     static UserDefault* s_instance;
 
@@ -121,6 +154,11 @@ private:
     sqlite3_stmt* _delete = nullptr;
     /** "" in memory. */
     std::string _path;
+    /** Rows set or deleted that the file has not taken yet (in memory stores never have any). */
+    std::map<std::string, Stored> _unsaved;
+    std::chrono::steady_clock::time_point _retryAt{};
+    std::chrono::milliseconds _retryDelay{kDefaultRetryDelayMs};
+    bool _refusalReported = false;
 };
 
 } // namespace vexa

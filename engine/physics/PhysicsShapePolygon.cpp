@@ -5,8 +5,14 @@
 
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_unsafe.h>
+// The polyline header, unlike chipmunk.h, declares its functions without C linkage.
+extern "C" {
+#include <chipmunk/cpPolyline.h>
+}
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 namespace vexa {
@@ -19,7 +25,74 @@ std::vector<cpVect> toCp(const std::vector<Vec2>& points) {
         out.push_back(cpv(p.x, p.y));
     return out;
 }
+// Twice the signed area of a closed outline: positive when it runs counter-clockwise.
+double twiceSignedArea(const std::vector<cpVect>& v) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const cpVect& a = v[i];
+        const cpVect& b = v[(i + 1) % v.size()];
+        sum += a.x * b.y - a.y * b.x;
+    }
+    return sum;
+}
+
 } // namespace
+
+std::vector<std::vector<Vec2>> PhysicsShapePolygon::splitConvex(const Vec2* points, int count) {
+    std::vector<std::vector<Vec2>> pieces;
+    std::vector<Vec2> hull;
+    if (!makeHull(points, count, Vec2::ZERO, hull)) return pieces; // also every finiteness check
+    std::vector<cpVect> outline;
+    outline.reserve(static_cast<std::size_t>(count) + 1);
+    for (int i = 0; i < count; ++i) {
+        const cpVect v = cpv(points[i].x, points[i].y);
+        if (outline.empty() || !cpveql(outline.back(), v)) outline.push_back(v);
+    }
+    while (outline.size() > 1 && cpveql(outline.front(), outline.back()))
+        outline.pop_back();
+    // Chipmunk decomposes closed, counter-clockwise outlines only (it aborts on others).
+    const double area2 = twiceSignedArea(outline);
+    if (outline.size() < 3 || area2 == 0.0) {
+        pieces.push_back(std::move(hull));
+        return pieces;
+    }
+    if (area2 < 0.0) std::reverse(outline.begin(), outline.end());
+    outline.push_back(outline.front());
+
+    const std::size_t bytes = sizeof(cpPolyline) + outline.size() * sizeof(cpVect);
+    auto* line = static_cast<cpPolyline*>(std::malloc(bytes));
+    if (!line) return pieces;
+    line->count = static_cast<int>(outline.size());
+    line->capacity = line->count;
+    std::copy(outline.begin(), outline.end(), line->verts);
+    cpPolylineSet* set = cpPolylineConvexDecomposition(line, kConvexPieceTolerance);
+    std::free(line);
+    if (!set) return pieces;
+    for (int i = 0; i < set->count; ++i) {
+        const cpPolyline* piece = set->lines[i];
+        std::vector<Vec2> loose;
+        // Each piece is a closed loop: its last point repeats its first.
+        for (int k = 0; k + 1 < piece->count; ++k)
+            loose.emplace_back(static_cast<float>(piece->verts[k].x), static_cast<float>(piece->verts[k].y));
+        std::vector<Vec2> convex;
+        if (makeHull(loose.data(), static_cast<int>(loose.size()), Vec2::ZERO, convex))
+            pieces.push_back(std::move(convex));
+    }
+    cpPolylineSetFree(set, cpTrue);
+    return pieces;
+}
+
+std::vector<PhysicsShapePolygon*> PhysicsShapePolygon::createConvexPieces(const Vec2* points, int count,
+                                                                          const PhysicsMaterial& material,
+                                                                          const Vec2& offset) {
+    std::vector<PhysicsShapePolygon*> shapes;
+    for (const std::vector<Vec2>& piece : splitConvex(points, count)) {
+        PhysicsShapePolygon* s = create(piece.data(), static_cast<int>(piece.size()), material, offset);
+        if (!s) continue;
+        shapes.push_back(s);
+    }
+    return shapes;
+}
 
 PhysicsShapePolygon* PhysicsShapePolygon::create(const Vec2* points, int count,
                                                  const PhysicsMaterial& material, const Vec2& offset) {

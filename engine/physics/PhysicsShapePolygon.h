@@ -2,7 +2,9 @@
 // PhysicsShapePolygon: a convex polygon. The points may come in either winding (contour lists
 // often come reversed); the shape is their convex hull, kept counter-clockwise. Points are given
 // relative to the offset, which places them in the body's space. setPoints replaces the outline
-// in place: the shape keeps its tag, filtering and the contacts it is in (no new begin).
+// in place: the shape keeps its tag, filtering and the contacts it is in (no new begin). An
+// outline that may be concave (an armature's collider contour) goes through createConvexPieces,
+// which splits it into convex shapes that together cover it, for one body to carry.
 
 #include "engine/physics/PhysicsShape.h"
 
@@ -17,6 +19,25 @@ public:
     static PhysicsShapePolygon* create(const Vec2* points, int count,
                                        const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
                                        const Vec2& offset = Vec2::ZERO);
+
+    /** How far (design units) the convex pieces of a concave outline may stray from it: notches
+     *  shallower than this are filled rather than split off. */
+    static constexpr float kConvexPieceTolerance = 0.01f;
+
+    /** The outline split into convex pieces (each counter-clockwise, relative to the offset as
+     *  given): a convex outline is one piece, its own hull; a concave simple polygon, in either
+     *  winding, is split where it turns inward (Chipmunk's approximate convex decomposition)
+     *  into pieces that cover it to within kConvexPieceTolerance. Repeated points and a closing
+     *  point equal to the first are dropped. Empty for input create would refuse; pieces
+     *  without area are left out. A self-crossing outline gives pieces that cover it coarsely. */
+    static std::vector<std::vector<Vec2>> splitConvex(const Vec2* points, int count);
+    /** One autoreleased shape per piece of splitConvex, each with material and offset; empty
+     *  for input create would refuse. A body given several pieces reports a contact per piece
+     *  touched, as it would for any shapes it carries. */
+    static std::vector<PhysicsShapePolygon*>
+    createConvexPieces(const Vec2* points, int count,
+                       const PhysicsMaterial& material = PHYSICSSHAPE_MATERIAL_DEFAULT,
+                       const Vec2& offset = Vec2::ZERO);
 
     /** The hull in the body's space, counter-clockwise. */
     const std::vector<Vec2>& getPoints() const { return _points; }

@@ -9,13 +9,46 @@
 #include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_unsafe.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <mutex>
 
 namespace vexa {
 
+namespace {
+
+/** Debian's Chipmunk is built with its debug checks on, and the first space it makes prints two
+ *  lines on the standard output ("Initializing cpSpace ...", "Compile with -DNDEBUG ...").
+ *  Nothing the player did not ask for may appear there, so the output descriptor points at
+ *  /dev/null while the first space of the process is made; later spaces print nothing. */
+cpSpace* newSpaceQuietly() {
+    static std::once_flag first;
+    cpSpace* made = nullptr;
+    bool madeFirst = false;
+    std::call_once(first, [&] {
+        madeFirst = true;
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        const bool redirected = saved >= 0 && null >= 0 && ::dup2(null, STDOUT_FILENO) >= 0;
+        made = cpSpaceNew();
+        // The lines may still sit in the stream's buffer: they go to /dev/null too.
+        std::fflush(stdout);
+        if (redirected) ::dup2(saved, STDOUT_FILENO);
+        if (null >= 0) ::close(null);
+        if (saved >= 0) ::close(saved);
+    });
+    return madeFirst ? made : cpSpaceNew();
+}
+
+} // namespace
+
 PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
-    _space = cpSpaceNew();
+    _space = newSpaceQuietly();
     if (!_space) return;
     cpSpaceSetUserData(_space, this);
     cpSpaceSetIterations(_space, 10);
@@ -130,24 +163,40 @@ std::vector<PhysicsBody*> PhysicsWorld::getBodies() const {
 
 // ---- debug drawing ------------------------------------------------------------------------
 
+Color4F PhysicsWorld::debugColorForCategory(unsigned int categoryBitmask) {
+    if (categoryBitmask == 0xFFFFFFFFu) return Color4F(1.0f, 1.0f, 1.0f, 1.0f);
+    if (categoryBitmask == 0) return Color4F(0.55f, 0.55f, 0.55f, 1.0f);
+    static constexpr float kPalette[8][3] = {
+        {0.30f, 1.00f, 0.30f}, // green
+        {0.30f, 0.75f, 1.00f}, // sky blue
+        {1.00f, 0.30f, 0.30f}, // red
+        {1.00f, 0.90f, 0.20f}, // yellow
+        {1.00f, 0.35f, 1.00f}, // magenta
+        {1.00f, 0.60f, 0.15f}, // orange
+        {0.65f, 0.45f, 1.00f}, // violet
+        {0.20f, 0.85f, 0.75f}, // teal
+    };
+    unsigned int bit = 0;
+    while (!(categoryBitmask & (1u << bit)))
+        ++bit;
+    const float* c = kPalette[bit % 8];
+    return Color4F(c[0], c[1], c[2], 1.0f);
+}
+
 void PhysicsWorld::debugDraw(const PhysicsDebugDraw& draw) const {
-    const Color4F staticColor{0.3f, 1.0f, 0.3f, 1.0f};
-    const Color4F followColor{0.3f, 0.9f, 1.0f, 1.0f};
-    const Color4F simulatedColor{1.0f, 0.35f, 0.35f, 1.0f};
-    const Color4F sensorColor{1.0f, 0.9f, 0.2f, 1.0f};
     auto world = [this](cpBody* body, cpVect p) {
         cpVect w = cpBodyLocalToWorld(body, p);
         return toScene(w.x, w.y);
     };
     for (PhysicsBody* b : _inSpace) {
         if (!b->wantsSpace() || b->_world != this) continue;
-        Color4F bodyColor = !b->isDynamic() ? staticColor : (b->isSimulated() ? simulatedColor : followColor);
         cpBody* body = b->_cpBody;
         float angle = static_cast<float>(cpBodyGetAngle(body));
         for (PhysicsShape* s : b->_shapes) {
             cpShape* shape = s->_cpShape;
             if (!shape || !cpShapeGetSpace(shape)) continue;
-            Color4F color = s->isSensor() ? sensorColor : bodyColor;
+            Color4F color = debugColorForCategory(s->getCategoryBitmask());
+            if (s->isSensor()) color = Color4F(color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a);
             switch (s->getType()) {
             case PhysicsShape::Type::BOX:
             case PhysicsShape::Type::POLYGON: {

@@ -5,6 +5,7 @@
 // meanwhile are applied (the objects involved stay retained until then). Its contact rule is
 // given at step. Main thread only; fixed steps make runs repeatable.
 
+#include "engine/base/Color.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
@@ -69,10 +70,14 @@ public:
     /** The bodies taking part, in the world's (repeatable) order; not retained for the caller. */
     std::vector<PhysicsBody*> getBodies() const;
 
-    /** Outlines every shape taking part through draw, in world coordinates: static bodies
-     *  green, dynamic bodies that follow their nodes cyan, simulated bodies red, sensors
-     *  yellow. */
+    /** Outlines every shape taking part through draw, in world coordinates, each in the colour
+     *  of its category (debugColorForCategory); a sensor at 60 % of that brightness. */
     void debugDraw(const PhysicsDebugDraw& draw) const;
+    /** The outline colour of a category bitmask, by its lowest bit: bit 0 (1) green, bit 1 (2)
+     *  sky blue, bit 2 (4) red, bit 3 (8) yellow, bit 4 (16) magenta, bit 5 (32) orange, bit 6
+     *  (64) violet, bit 7 (128) teal, and again from green for higher bits; no bit grey; every
+     *  bit (the default, no category chosen) white. */
+    static Color4F debugColorForCategory(unsigned int categoryBitmask);
     /** A flag for the renderer (--physics-debug); the world itself draws nothing. */
     void setDebugDrawEnabled(bool enabled) { _debugDrawEnabled = enabled; }
     bool isDebugDrawEnabled() const { return _debugDrawEnabled; }

@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/io/NamedFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -133,14 +135,71 @@ bool Image::initWithFile(const std::string& fullPath) {
     return decode(bytes.data(), bytes.size(), ext.empty() ? nullptr : ext.c_str());
 }
 
-bool Image::saveToPNG(const std::string& fullPath) const {
+namespace {
+
+/** An SDL stream that appends to a byte vector (SDL has no growable memory stream). */
+struct PngSink {
+    std::vector<uint8_t>* out;
+    Sint64 pos = 0;
+};
+
+SDL_RWops* openSink(PngSink* sink) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = sink;
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(static_cast<PngSink*>(c->hidden.unknown.data1)->out->size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        auto* k = static_cast<PngSink*>(c->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? k->pos
+                                                    : static_cast<Sint64>(k->out->size());
+        if (base + offset < 0) return -1;
+        k->pos = base + offset;
+        return k->pos;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t num) -> size_t {
+        auto* k = static_cast<PngSink*>(c->hidden.unknown.data1);
+        const std::size_t n = size * num;
+        const auto at = static_cast<std::size_t>(k->pos);
+        if (k->out->size() < at + n) k->out->resize(at + n);
+        if (n > 0) std::memcpy(k->out->data() + at, p, n);
+        k->pos += static_cast<Sint64>(n);
+        return num;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+} // namespace
+
+bool Image::encodePNG(std::vector<uint8_t>& out) const {
+    out.clear();
     if (isEmpty()) return false;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_pixels.data()), _width, _height,
                                                         32, _width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    bool ok = IMG_SavePNG(s, fullPath.c_str()) == 0;
+    PngSink sink{&out};
+    SDL_RWops* rw = openSink(&sink);
+    const bool ok = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
+    if (!ok) out.clear();
     return ok;
+}
+
+bool Image::saveToPNG(const std::string& fullPath, std::string* error) const {
+    std::vector<uint8_t> png;
+    if (!encodePNG(png)) {
+        if (error) *error = isEmpty() ? "the picture is empty" : "the picture cannot be encoded as PNG";
+        return false;
+    }
+    return NamedFile::write(fullPath, png.data(), png.size(), error) == NamedFile::Outcome::OK;
 }
 
 uint32_t Image::getPixelRGBA(int x, int y) const {

@@ -23,8 +23,11 @@ public:
     /** Reads the sides a PNG or JPEG header declares without decoding anything; false for
      *  other formats and for headers too short or damaged to say. */
     static bool peekSize(const uint8_t* data, std::size_t size, int& width, int& height);
-    /** Writes the image as PNG; false when it cannot be written. */
-    bool saveToPNG(const std::string& fullPath) const;
+    /** The image as a PNG file in memory; false (out empty) when it cannot be encoded. */
+    bool encodePNG(std::vector<uint8_t>& out) const;
+    /** Writes the image as PNG through NamedFile (the earlier file stays when the write fails);
+     *  false with a one-line reason in error (when not null) when it cannot be written. */
+    bool saveToPNG(const std::string& fullPath, std::string* error = nullptr) const;
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

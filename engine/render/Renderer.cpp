@@ -1,7 +1,11 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/base/Director.h"
+#include "engine/physics/PhysicsDebugDraw.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -12,6 +16,8 @@ namespace vexa {
 namespace {
 // Clip-space w below this counts as behind the eye (the near plane is at least this far).
 constexpr float kMinW = 1e-4f;
+// The physics outlines' width, design units.
+constexpr float kOverlayLineWidth = 2.0f;
 } // namespace
 
 Renderer::Renderer() {
@@ -20,6 +26,7 @@ Renderer::Renderer() {
 
 Renderer::~Renderer() {
     safeRelease(_batchTexture);
+    safeRelease(_physicsOverlay);
 }
 
 void Renderer::renderScene(Scene* scene) {
@@ -39,12 +46,43 @@ void Renderer::renderScene(Scene* scene) {
             _viewProjection = camera->getViewProjectionMatrix();
             scene->visit(this, Mat4::IDENTITY);
         }
+        drawPhysicsOverlay(scene);
     }
     flush();
     _camera = nullptr;
     Camera::setVisitingCamera(nullptr);
     endFrame();
     _lastStats = _stats;
+}
+
+void Renderer::drawPhysicsOverlay(Scene* scene) {
+    PhysicsWorld* world = scene->getPhysicsWorld();
+    Camera* camera = scene->getDefaultCamera();
+    Director* director = Director::peekInstance();
+    if (!world || !camera || !camera->isVisible() || !director) return;
+    if (!_physicsDebugDraw && !world->isDebugDrawEnabled()) return;
+    if (!_physicsOverlay) {
+        _physicsOverlay = DrawNode::create();
+        if (!_physicsOverlay) return;
+        _physicsOverlay->retain();
+        _physicsOverlay->setLineWidth(kOverlayLineWidth);
+    }
+    _physicsOverlay->clear();
+    PhysicsDebugDraw draw;
+    draw.drawSegment = [this](const Vec2& a, const Vec2& b, float radius, const Color4F& color) {
+        _physicsOverlay->drawSegment(a, b, std::max(radius, kOverlayLineWidth / 2), color);
+    };
+    draw.drawCircle = [this](const Vec2& centre, float radius, float angle, const Color4F& color) {
+        _physicsOverlay->drawCircle(centre, radius, angle, 32, true, color);
+    };
+    world->debugDraw(draw);
+    // Physics lives in the plane of x and y; it is drawn where the default camera shows that
+    // plane at scale 1, which is where the layer the camera follows is drawn.
+    _camera = camera;
+    Camera::setVisitingCamera(camera);
+    _viewProjection = camera->getViewProjectionMatrix();
+    const float planeZ = camera->getNodeToWorldTransform().m[14] - director->getZEye();
+    _physicsOverlay->draw(this, Mat4::createTranslation(0.0f, 0.0f, planeZ));
 }
 
 void Renderer::visitNode(Node* node, const Mat4& parentTransform) {

@@ -22,6 +22,7 @@
 namespace vexa {
 
 class Camera;
+class DrawNode;
 class Image;
 class Node;
 class Scene;
@@ -36,6 +37,13 @@ public:
     virtual void renderScene(Scene* scene);
     /** The counters of the last frame renderScene drew. */
     const FrameStats& getLastFrameStats() const { return _lastStats; }
+    /** Outlines every physics shape of the scene's world over the frame (`hopla
+     *  --physics-debug`), in its category's colour (PhysicsWorld::debugColorForCategory):
+     *  after every camera has drawn, through the scene's default camera, on the plane that
+     *  camera shows at scale 1, 2 design units wide. A world whose own debug-draw flag is on
+     *  is outlined too. Off by default. */
+    void setPhysicsDebugDraw(bool enabled) { _physicsDebugDraw = enabled; }
+    bool isPhysicsDebugDraw() const { return _physicsDebugDraw; }
     /** The colour the target is cleared to at the start of a frame (opaque black by default). */
     void setClearColor(const Color4B& color) { _clearColor = color; }
     const Color4B& getClearColor() const { return _clearColor; }
@@ -94,8 +102,12 @@ protected:
 
 private:
     void flush();
+    /** The physics outlines of scene over what its cameras drew (see setPhysicsDebugDraw). */
+    void drawPhysicsOverlay(Scene* scene);
 
     Color4B _clearColor = Color4B::BLACK;
+    bool _physicsDebugDraw = false;
+    DrawNode* _physicsOverlay = nullptr; // owned (retained); made on first use
     FrameStats _stats, _lastStats;
     const Camera* _camera = nullptr; // not owned; set during renderScene
     Mat4 _viewProjection;

@@ -125,10 +125,37 @@ bool SdlRenderer::initWithSdlRenderer(SDL_Renderer* renderer, int width, int hei
     _sdl = renderer;
     SDL_RendererInfo info;
     _software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    _width = width;
-    _height = height;
+    _outputW = width;
+    _outputH = height;
+    _area = PixelRect{};
+    updateArea();
     _clipEnabled = false;
     return true;
+}
+
+void SdlRenderer::setTargetSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    _outputW = width;
+    _outputH = height;
+    updateArea();
+}
+
+void SdlRenderer::setOutputArea(const PixelRect& area) {
+    _area = area;
+    updateArea();
+}
+
+PixelRect SdlRenderer::getOutputArea() const {
+    const PixelRect whole{0, 0, _outputW, _outputH};
+    if (_area.isEmpty()) return whole;
+    PixelRect a = _area.intersection(whole);
+    return a.isEmpty() ? whole : a;
+}
+
+void SdlRenderer::updateArea() {
+    const PixelRect a = getOutputArea();
+    _width = a.w;
+    _height = a.h;
 }
 
 void SdlRenderer::releaseSdlRenderer() {
@@ -209,6 +236,11 @@ void SdlRenderer::applyClip(const PixelRect& clip) {
 
 void SdlRenderer::beginFrame(const Color4B& color) {
     if (!_sdl) return;
+    // The viewport is set every frame: SDL resets it when the window changes size. Clearing
+    // ignores the viewport, so the bars beside the area are cleared too.
+    const PixelRect a = getOutputArea();
+    const SDL_Rect viewport{a.x, a.y, a.w, a.h};
+    SDL_RenderSetViewport(_sdl, &viewport);
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clipEnabled = false;
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
@@ -556,16 +588,37 @@ void SdlRenderer::present() {
     SDL_RenderPresent(_sdl);
 }
 
-bool SdlRenderer::captureFrame(Image& out) {
-    if (!_sdl || _width <= 0 || _height <= 0) return false;
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(_width) * _height * 4);
-    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _width * 4) != 0)
+bool SdlRenderer::captureOutput(Image& out) {
+    if (!_sdl || _outputW <= 0 || _outputH <= 0) return false;
+    // Read with the whole output as the viewport: SDL's OpenGL renderer reads a viewport away
+    // from the origin wrongly, so an area is cut out of the whole output instead.
+    SDL_RenderSetViewport(_sdl, nullptr);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(_outputW) * _outputH * 4);
+    if (SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), _outputW * 4) != 0)
         return false;
     // The target is shown opaque; what blending left in its alpha channel (253 after a few
     // translucent layers) is not part of the picture.
     for (std::size_t i = 3; i < pixels.size(); i += 4)
         pixels[i] = 255;
-    out = Image(_width, _height, std::move(pixels));
+    out = Image(_outputW, _outputH, std::move(pixels));
+    return !out.isEmpty();
+}
+
+bool SdlRenderer::captureFrame(Image& out) {
+    Image whole;
+    if (!captureOutput(whole)) return false;
+    const PixelRect a = getOutputArea();
+    if (a.x == 0 && a.y == 0 && a.w == _outputW && a.h == _outputH) {
+        out = std::move(whole);
+        return true;
+    }
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(a.w) * a.h * 4);
+    const std::vector<uint8_t>& src = whole.getPixels();
+    for (int y = 0; y < a.h; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * a.w * 4],
+                    &src[(static_cast<std::size_t>(a.y + y) * _outputW + a.x) * 4],
+                    static_cast<std::size_t>(a.w) * 4);
+    out = Image(a.w, a.h, std::move(pixels));
     return !out.isEmpty();
 }
 

@@ -21,10 +21,26 @@ class SdlRenderer : public Renderer {
 public:
     ~SdlRenderer() override;
 
+    /** The size of the area the scene is drawn into (the whole output unless an output area
+     *  is set). */
     int getTargetWidth() const override { return _width; }
     int getTargetHeight() const override { return _height; }
-    /** Reads the target back (SDL_RenderReadPixels), opaque; false when SDL cannot. */
+    /** Reads the target (the output area) back (SDL_RenderReadPixels), opaque; false when SDL
+     *  cannot. */
     bool captureFrame(Image& out) override;
+
+    /** Draws the scene into area of the output only (pixels, origin top left), as a window
+     *  wider than the game's view does (pillar-boxing); everything outside it is cleared to the
+     *  clear colour every frame. The target size becomes the area's. The area is kept inside
+     *  the output; an empty one draws into the whole output again. */
+    void setOutputArea(const PixelRect& area);
+    /** The area set, clamped to the output (the whole output when none is set). */
+    PixelRect getOutputArea() const;
+    /** The whole output in pixels (the window's drawable or the surface). */
+    int getOutputWidth() const { return _outputW; }
+    int getOutputHeight() const { return _outputH; }
+    /** Reads the whole output back, bars included; false when SDL cannot. */
+    bool captureOutput(Image& out);
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
 
@@ -38,13 +54,9 @@ protected:
      *  destructor before they free what the renderer draws to. */
     void releaseSdlRenderer();
     SDL_Renderer* getSdlRenderer() const { return _sdl; }
-    /** A window backend whose drawable was resized tells the renderer its new pixel size. */
-    void setTargetSize(int width, int height) {
-        if (width > 0 && height > 0) {
-            _width = width;
-            _height = height;
-        }
-    }
+    /** A window backend whose drawable was resized tells the renderer its new pixel size (the
+     *  output area set stays, clamped to the new output). */
+    void setTargetSize(int width, int height);
 
     // Renderer backend
     void beginFrame(const Color4B& color) override;
@@ -61,6 +73,8 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void forget(Upload* upload) { _uploads.erase(upload); }
     void applyClip(const PixelRect& clip);
+    /** Recomputes the target size from the output and the requested area. */
+    void updateArea();
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
      *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
     bool fixTurnedRectangles(const RenderBatch& batch);
@@ -69,7 +83,9 @@ private:
     bool cutFarGeometry(const RenderBatch& batch, SDL_Texture* tex);
 
     SDL_Renderer* _sdl = nullptr;         // owned
-    int _width = 0, _height = 0;          // target pixels
+    int _width = 0, _height = 0;          // target pixels: the output area's size
+    int _outputW = 0, _outputH = 0;       // the whole output, pixels
+    PixelRect _area;                      // requested output area; empty: the whole output
     std::unordered_set<Upload*> _uploads; // owned through the textures' handles
     bool _clipEnabled = false;
     PixelRect _clip;

@@ -2,6 +2,8 @@
 
 #include "engine/io/FileUtils.h"
 
+#include <cmath>
+
 bool CBlockConData::init() {
     vexa::FileUtils* fu = vexa::FileUtils::getInstance();
     _config = fu ? fu->getValueMapFromFile(kFileName) : vexa::ValueMap();
@@ -18,5 +20,9 @@ vexa::Value CBlockConData::getBlockConfig(MapBlockType type, const std::string& 
     if (!*section) return vexa::Value();
     auto it = _config.find(section);
     if (it == _config.end() || it->second.getType() != vexa::Value::Type::MAP) return vexa::Value();
-    return vexa::valueForKey(it->second.asValueMap(), key);
+    const vexa::Value& v = vexa::valueForKey(it->second.asValueMap(), key);
+    // The property-list reader takes <real>nan</real> and <real>inf</real>; they are no numbers
+    // a block can use, so such a value counts as not given.
+    if (v.isFloat() && !std::isfinite(v.asDouble())) return vexa::Value();
+    return v;
 }

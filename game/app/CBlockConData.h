@@ -24,7 +24,8 @@ public:
     /** Replaces the stored map (for tests and tools). */
     void initWithValueMap(vexa::ValueMap map) { _config = std::move(map); }
     /** A copy of the value under key in the section of type; the null value when the type
-     *  has no section, the section is missing or not a map, or the key is missing. */
+     *  has no section, the section is missing or not a map, the key is missing, or the value
+     *  is a real that is not finite (nan, inf). */
     vexa::Value getBlockConfig(MapBlockType type, const std::string& key) const;
     /** The section name of a block type, or "" for a type without one. */
     static const char* getSectionName(MapBlockType type);

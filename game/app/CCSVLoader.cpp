@@ -37,7 +37,10 @@ int CCSVLoader::loadCSV(const std::string& path, const RowCallback& callback) {
 }
 
 int CCSVLoader::_loadCSV(const std::string& text, const RowCallback& callback) {
-    const std::vector<std::string> lines = splitLines(text);
+    // A UTF-8 byte-order mark (which some editors write) is no part of the first column's name.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+    const std::vector<std::string> lines = splitLines(marked ? text.substr(kByteOrderMark.size()) : text);
     if (lines.empty()) return 0;
     const std::vector<std::string> header = splitStr(lines[0], ",");
     int rows = 0;

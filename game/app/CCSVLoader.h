@@ -1,6 +1,7 @@
 #pragma once
-// CCSVLoader: the CSV dialect of the role table. Any run of CR and LF ends a line (so CRLF,
-// LF and CR files read alike and blank lines are skipped); the first line names the columns;
+// CCSVLoader: the CSV dialect of the role table. A UTF-8 byte-order mark at the start is
+// skipped. Any run of CR and LF ends a line (so CRLF, LF and CR files read alike and blank
+// lines are skipped); the first line names the columns;
 // every field is split at "," with no quoting or escaping (spaces belong to the field, text
 // columns hold no commas). Stateless.
 

@@ -9,8 +9,11 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 int pixelHeight2m(float px) {
     const double m = std::floor(static_cast<double>(px) / 10.0);
@@ -60,6 +63,72 @@ std::vector<std::string> splitStr(std::string s, std::string sep) {
         pos = at + sep.size();
     }
     return out;
+}
+
+namespace {
+
+/** text without the blanks (spaces, tabs) around it. */
+std::string_view trimmedBlanks(const std::string& text) {
+    std::string_view v(text);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t'))
+        v.remove_suffix(1);
+    return v;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/** True when v is [sign] digits [. digits] [e [sign] digits] with a digit before or after the
+ *  point: the only form a decimal number takes. */
+bool isDecimalForm(std::string_view v, bool wholeOnly) {
+    std::size_t i = 0;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    std::size_t digits = 0;
+    for (; i < v.size() && isDigit(v[i]); ++i)
+        ++digits;
+    if (wholeOnly) return digits > 0 && i == v.size();
+    if (i < v.size() && v[i] == '.')
+        for (++i; i < v.size() && isDigit(v[i]); ++i)
+            ++digits;
+    if (digits == 0) return false;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        for (; i < v.size() && isDigit(v[i]); ++i)
+            ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == v.size();
+}
+
+} // namespace
+
+bool parseDecimal(const std::string& text, double& out) {
+    const std::string_view v = trimmedBlanks(text);
+    if (!isDecimalForm(v, false)) return false;
+    // strtod on the checked form: it reads the C locale's point, which the game never changes.
+    const std::string form(v);
+    errno = 0;
+    const double d = std::strtod(form.c_str(), nullptr);
+    if (errno == ERANGE && std::isinf(d)) return false;
+    if (!std::isfinite(d)) return false;
+    out = d;
+    return true;
+}
+
+bool parseDecimalInteger(const std::string& text, long long& out) {
+    const std::string_view v = trimmedBlanks(text);
+    if (!isDecimalForm(v, true)) return false;
+    const std::string form(v);
+    errno = 0;
+    const long long n = std::strtoll(form.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    out = n;
+    return true;
 }
 
 bool checkNodeIsVisbleInVexaScene(const vexa::Mat4& m, const vexa::Size& size) {

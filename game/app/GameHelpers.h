@@ -27,6 +27,13 @@ std::string NumCommaStr(unsigned int n);
 /** The fields of s between occurrences of sep, empty fields included; a trailing separator
  *  yields a final empty field. An empty s gives no field; an empty sep gives s itself. */
 std::vector<std::string> splitStr(std::string s, std::string sep);
+/** The decimal number that is the whole of text, blanks around it allowed: an optional sign,
+ *  digits with an optional fraction (or a fraction alone, ".5"), an optional exponent. "nan",
+ *  "inf", hexadecimal and anything else are no number (false), and so is a value beyond the
+ *  double range. The configuration tables and block parameters read their numbers with it. */
+bool parseDecimal(const std::string& text, double& out);
+/** The same for a whole number (sign and digits only); false beyond the long long range. */
+bool parseDecimalInteger(const std::string& text, long long& out);
 
 /** True when a node with this world transform and content size is on screen (under the
  *  running scene's default camera): its projected centre lies in the visible rectangle

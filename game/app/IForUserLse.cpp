@@ -4,9 +4,13 @@
 #include "game/app/UserEventLse.h"
 
 IForUserLse::~IForUserLse() {
+    dropUserEventLse();
+}
+
+void IForUserLse::dropUserEventLse() {
     if (!_userEventLse) return;
     // The bus may keep the listener until the running broadcast ends; it must not call back
-    // into this half-destroyed object meanwhile.
+    // into this object any more (which may be half destroyed).
     _userEventLse->setCallback(nullptr);
     if (CEventMgr* mgr = CEventMgr::_singleton) mgr->unRegisterEventLse(_userEventLse);
     _userEventLse->release();

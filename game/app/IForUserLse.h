@@ -18,6 +18,10 @@ public:
     /** Creates and registers the listener (class mask 0) unless it exists; returns true. */
     virtual bool initUserEventLse();
 
+    /** Unregisters and drops the listener; the next initUserEventLse makes a fresh one (for
+     *  owners that listen only part of the time, such as a dialog while it is shown). */
+    void dropUserEventLse();
+
     /** The listener, or null before initUserEventLse (or when it could not be made). */
     UserEventLse* getUserEventLse() const { return _userEventLse; }
 

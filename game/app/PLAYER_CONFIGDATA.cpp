@@ -1,5 +1,7 @@
 #include "game/app/PLAYER_CONFIGDATA.h"
 
+#include "game/app/GameHelpers.h"
+
 #include <cfloat>
 #include <climits>
 #include <cstdlib>
@@ -14,12 +16,11 @@ const std::string& field(const Row& row, const char* column) {
     return it == row.end() ? kEmpty : it->second;
 }
 
+// A field that is not a decimal number (empty, text, "nan", "inf", hexadecimal) reads as the
+// field's default, 0.
 float readFloat(const Row& row, const char* column) {
-    const std::string& text = field(row, column);
-    if (text.empty()) return 0.0f;
-    // strtod reads the C locale's decimal point unless the program changed the locale,
-    // which the game never does.
-    const double v = std::strtod(text.c_str(), nullptr);
+    double v = 0.0;
+    if (!parseDecimal(field(row, column), v)) return 0.0f;
     // Narrowing a double beyond the float range is undefined; such values saturate.
     if (v > FLT_MAX) return FLT_MAX;
     if (v < -FLT_MAX) return -FLT_MAX;
@@ -27,9 +28,17 @@ float readFloat(const Row& row, const char* column) {
 }
 
 int readInt(const Row& row, const char* column) {
+    long long v = 0;
     const std::string& text = field(row, column);
-    if (text.empty()) return 0;
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
+    if (!parseDecimalInteger(text, v)) {
+        // A whole number written with a point ("700.0") is still that number; saturation
+        // below keeps it in range.
+        double d = 0.0;
+        if (!parseDecimal(text, d)) return 0;
+        if (d >= static_cast<double>(INT_MAX)) return INT_MAX;
+        if (d <= static_cast<double>(INT_MIN)) return INT_MIN;
+        return static_cast<int>(d);
+    }
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);

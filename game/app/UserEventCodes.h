@@ -73,9 +73,9 @@ enum USER_EVENT_BLOCK_CODE : int {
     UEV_BLOCK_PEDAL_RIGHT_BEGIN = 2005, // none: a plain pedal's right edge is touched
     UEV_BLOCK_PEDAL_LEFT_END = 2006,    // none: contact with the left edge ends
     UEV_BLOCK_PEDAL_RIGHT_END = 2007,   // none: contact with the right edge ends
-    UEV_BLOCK_SPRING = 2008,            // map: the spring's parameters
-    UEV_BLOCK_SLIDEWAY_BEGIN = 2010,    // pointer: the slideway
-    UEV_BLOCK_SLIDEWAY_SEPARATE = 2011, // pointer: the slideway
+    UEV_BLOCK_SPRING = 2008,            // map: "speed", "time", "rotateDeg", "sprintType"
+    UEV_BLOCK_SLIDEWAY_BEGIN = 2010,    // pointer: the CBlock_slideway
+    UEV_BLOCK_SLIDEWAY_SEPARATE = 2011, // pointer: the CBlock_slideway
     UEV_BLOCK_SLIDEWAY_END = 2012,      // map
     UEV_BLOCK_STOVE_SHOVE = 2013,       // float 1.0
     UEV_BLOCK_THORN_BALL = 2014,        // float 1.0
@@ -84,7 +84,7 @@ enum USER_EVENT_BLOCK_CODE : int {
     UEV_BLOCK_GOLD_COIN = 2017,         // map: the coin
     UEV_BLOCK_ITEM = 2018,              // pointer: the CGameItem
     UEV_BLOCK_COIN_GROUP_DONE = 2019,   // bus; float: the group bonus
-    UEV_BLOCK_SHAKE_ROPE = 2020,        // none
+    UEV_BLOCK_SHAKE_ROPE = 2020,        // none; the sender is the CBlock_shakeRope
 };
 
 // ---- UEC_OBJECT (direct, float 1.0) ----------------------------------------------------------

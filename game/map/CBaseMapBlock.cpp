@@ -1,6 +1,7 @@
 #include "game/map/CBaseMapBlock.h"
 
 #include "game/app/CBlockConData.h"
+#include "game/app/GameHelpers.h"
 #include "game/app/UserEventLse.h"
 #include "game/map/CBlockGroup.h"
 #include "game/map/CMapLayer.h"
@@ -19,7 +20,9 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -82,17 +85,21 @@ vexa::Value CBaseMapBlock::getDefaultCon(const std::string& key) const {
     return con ? con->getBlockConfig(getBlockType(), key) : vexa::Value();
 }
 
+// A parameter that is not a decimal number ("nan", "inf", hexadecimal, text) counts as not
+// given: the block's default applies.
 float CBaseMapBlock::getParamFloat(const BlockParams& params, const std::string& key) const {
     auto it = params.find(key);
-    if (it == params.end()) return getDefaultCon(key).asFloat();
-    return std::strtof(it->second.c_str(), nullptr);
+    double v = 0.0;
+    if (it == params.end() || !parseDecimal(it->second, v) || std::fabs(v) > FLT_MAX)
+        return getDefaultCon(key).asFloat();
+    return static_cast<float>(v);
 }
 
 int CBaseMapBlock::getParamInt(const BlockParams& params, const std::string& key) const {
     auto it = params.find(key);
-    if (it == params.end()) return getDefaultCon(key).asInt();
-    const long v = std::strtol(it->second.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(v, INT_MIN, INT_MAX));
+    long long v = 0;
+    if (it == params.end() || !parseDecimalInteger(it->second, v)) return getDefaultCon(key).asInt();
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 CMapLayer* CBaseMapBlock::getInMapLayer() {
@@ -148,12 +155,17 @@ vexa::Armature* CBaseMapBlock::findArmature(vexa::Node* node) {
     return node ? dynamic_cast<vexa::Armature*>(node->getChildByName("root")) : nullptr;
 }
 
-vexa::PhysicsShapePolygon* CBaseMapBlock::createColliderShape(const vexa::Bone* bone,
-                                                              const vexa::PhysicsMaterial& material,
-                                                              const vexa::Vec2& offset) {
-    if (!bone || bone->getColliderCount() < 1) return nullptr;
+bool CBaseMapBlock::addColliderShapes(vexa::PhysicsBody* body, const vexa::Bone* bone,
+                                      const vexa::PhysicsMaterial& material, const vexa::Vec2& offset,
+                                      int tag) {
+    if (!body || !bone || bone->getColliderCount() < 1) return false;
     const std::vector<vexa::Vec2>& contour = bone->getColliderContour(0);
     const std::vector<vexa::Vec2> points(contour.rbegin(), contour.rend());
-    return vexa::PhysicsShapePolygon::create(points.data(), static_cast<int>(points.size()), material,
-                                             offset);
+    const std::vector<vexa::PhysicsShapePolygon*> pieces = vexa::PhysicsShapePolygon::createConvexPieces(
+        points.data(), static_cast<int>(points.size()), material, offset);
+    for (vexa::PhysicsShapePolygon* piece : pieces) {
+        piece->setTag(tag);
+        body->addShape(piece);
+    }
+    return !pieces.empty();
 }

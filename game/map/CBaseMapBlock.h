@@ -20,8 +20,8 @@
 namespace vexa {
 class Armature;
 class Bone;
+class PhysicsBody;
 class PhysicsShape;
-class PhysicsShapePolygon;
 } // namespace vexa
 
 class CMapLayer;
@@ -85,11 +85,13 @@ public:
     static vexa::Size scaledShapeSize(const vexa::Node* child, const vexa::Node* blockNode);
     /** node's child "root" when it is an armature, else null. */
     static vexa::Armature* findArmature(vexa::Node* node);
-    /** A polygon of the first collider contour of bone, its points taken in reverse order, at
-     *  offset; null without a bone or a usable contour. */
-    static vexa::PhysicsShapePolygon* createColliderShape(const vexa::Bone* bone,
-                                                          const vexa::PhysicsMaterial& material,
-                                                          const vexa::Vec2& offset);
+    /** Adds to body the shape of the first collider contour of bone, its points taken in
+     *  reverse order, at offset, with tag: one polygon for a convex contour, its convex pieces
+     *  for a concave one (PhysicsShapePolygon::createConvexPieces), so a body reports a contact
+     *  per piece touched. False, and nothing added, without a body, a bone or a usable contour. */
+    static bool addColliderShapes(vexa::PhysicsBody* body, const vexa::Bone* bone,
+                                  const vexa::PhysicsMaterial& material, const vexa::Vec2& offset,
+                                  int tag = 0);
 
 protected:
     CBaseMapBlock() = default;

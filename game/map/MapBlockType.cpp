@@ -10,6 +10,11 @@
 #include "game/map/pedals/CBlock_pedal.h"
 #include "game/map/pedals/CBlock_stovePedal.h"
 #include "game/map/pedals/CBlock_thorn.h"
+#include "game/map/terrain/CBlock_Cloud.h"
+#include "game/map/terrain/CBlock_convertLayer.h"
+#include "game/map/terrain/CBlock_shakeRope.h"
+#include "game/map/terrain/CBlock_slideway.h"
+#include "game/map/terrain/CBlock_spring.h"
 
 #include "engine/anim/Armature.h"
 #include "engine/scene/Node.h"
@@ -31,7 +36,7 @@ constexpr MapBlockKind kKinds[] = {
     {MBT_PEDAL,          {"pedal"},                 "blockPedalConfig",
          {"Size_phy", "leftEdge", "rightEdge"},      false,    {},        make<CBlock_pedal>},
     {MBT_SPRING,         {"spring"},                "blockSpringConfig",
-         {},                                         false,    {},        nullptr},
+         {},                                         true,     {"t_1"},   make<CBlock_spring>},
     {MBT_CONTAINER,      {"blockContainer"},        "",
          {},                                         false,    {},        make<CBlockGroup>},
     {MBT_ONCE_PEDAL,     {"oncePedal"},             "blockOncePedalConfig",
@@ -43,7 +48,7 @@ constexpr MapBlockKind kKinds[] = {
     {MBT_THORN,          {"thorn"},                 "blockThornConfig",
          {"Size_phyThron", "Size_phyPedal"},         false,    {},        make<CBlock_thorn>},
     {MBT_SLIDEWAY,       {"slideway", "slideway2"}, "blockSlideWayConfig",
-         {},                                         false,    {},        nullptr},
+         {"phySize1"},                               false,    {},        make<CBlock_slideway>},
     {MBT_THORN_BALL,     {"thornBall"},             "blockThronBallConfig",
          {},                                         false,    {},        nullptr},
     {MBT_AEROLITE_SPAWN, {"aeroliteSpawn"},         "blockAeroliteSpawnConfig",
@@ -55,9 +60,9 @@ constexpr MapBlockKind kKinds[] = {
     {MBT_STOVE_PEDAL,    {"stovePedal"},            "blockStovePedalConfig",
          {},                                         true,     {"t14_1"}, make<CBlock_stovePedal>},
     {MBT_CONVERT_LAYER,  {"convertLayer"},          "blockConvertlayerConfig",
-         {},                                         false,    {},        nullptr},
+         {},                                         true,     {"tcg_2"}, make<CBlock_convertLayer>},
     {MBT_SHAKE_ROPE,     {"shakeRope"},             "blockShakeRopeConfig",
-         {},                                         false,    {},        nullptr},
+         {"Sprite_rope", "Sprite_rope/Sprite_hand"}, false,    {},        make<CBlock_shakeRope>},
     {MBT_GOLD_COIN,      {"goldCoin"},              "",
          {},                                         false,    {},        nullptr},
     {MBT_ITEM,           {"blockItem"},             "",
@@ -65,7 +70,7 @@ constexpr MapBlockKind kKinds[] = {
     {MBT_COIN_GROUP,     {"blockCoinGroup"},        "",
          {},                                         false,    {},        nullptr},
     {MBT_CLOUD,          {"blockCloud"},            "",
-         {},                                         false,    {},        nullptr},
+         {"Size_phy"},                               true,     {},        make<CBlock_Cloud>},
     {MBT_THORN_PEDAL,    {"blockThornPedal"},       "blockThornPedalConfig",
          {"Size_phy"},                               true,     {},        make<CBlock_ThornPedal>},
 };

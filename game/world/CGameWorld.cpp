@@ -239,7 +239,12 @@ bool CGameWorld::initMapElement(const vexa::Value& mapData) {
         ++n;
         if (element.getType() != vexa::Value::Type::MAP) return false;
         vexa::ValueMap copy = element.asValueMap();
-        if (!copy.count("layerNo")) copy["layerNo"] = vexa::Value(n);
+        // A layer is found by its place in the list: a number that says otherwise would leave
+        // it where the player can never reach its blocks.
+        if (!copy.count("layerNo"))
+            copy["layerNo"] = vexa::Value(n);
+        else if (!copy["layerNo"].isNumber() || copy["layerNo"].asDouble() != n)
+            return false;
         CMapLayer* layer = CMapLayer::create();
         if (!layer || !layer->init(copy)) return false;
         _rootNode->addChild(layer->getRenderNode());

@@ -57,29 +57,35 @@ TEST(AnimPreview, OptionsParse) {
     EXPECT_EQ(lonely.error, "hopla: --armature needs --anim");
 }
 
-TEST(AnimPreview, FilesAndNamesThatCannotBeShownAreBadValues) {
+TEST(AnimPreview, FilesThatCannotBeShownFailAndNamesTheyLackAreBadValues) {
+    // The rule of every named file: missing or unreadable is a bad value (2), a file that reads
+    // but cannot be used a failure (1); a name the file does not have is a bad value too.
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("bad.ExportJson"), "{ not json");
+    std::filesystem::create_directory(dir.file("folder.plist"));
     struct Case {
         std::string args;
+        int status;
         const char* says;
     };
     const Case cases[] = {
-        {"--anim notes.txt", "bad value 'notes.txt' for --anim: not an animation file"},
-        {"--anim missing.ExportJson", "the file is not found"},
-        {"--anim " + dir.file("bad.ExportJson"), "not valid JSON"},
-        {"--anim mapSection/res/arm/coin.ExportJson --armature ghost", "no armature 'ghost' (it has coin)"},
-        {"--anim mapSection/res/arm/coin.ExportJson --play fly",
+        {"--anim notes.txt", 2, "bad value 'notes.txt' for --anim: not an animation file"},
+        {"--anim missing.ExportJson", 2, "bad value 'missing.ExportJson' for --anim: no such file"},
+        {"--anim missing.plist", 2, "no such file"},
+        {"--anim " + dir.file("folder.plist"), 2, "not a regular file"},
+        {"--anim " + dir.file("bad.ExportJson"), 1, "not valid JSON"},
+        {"--anim mapSection/res/arm/coin.ExportJson --armature ghost", 2,
+         "no armature 'ghost' (it has coin)"},
+        {"--anim mapSection/res/arm/coin.ExportJson --play fly", 2,
          "has no movement 'fly' (it has state1, state2, state3, state5)"},
-        {"--anim effect/terrain_4_1.plist --armature coin", "no armatures, movements or skins to choose"},
-        {"--anim mapSection/res/arm/coin.ExportJson --skin gold", "an armature file has no skins"},
-        {"--anim player/role_1.json --armature coin", "a skeleton file has no armatures"},
-        {"--anim missing.plist", "the file is not found"},
+        {"--anim effect/terrain_4_1.plist --armature coin", 2, "no armatures, movements or skins to choose"},
+        {"--anim mapSection/res/arm/coin.ExportJson --skin gold", 2, "an armature file has no skins"},
+        {"--anim player/role_1.json --armature coin", 2, "a skeleton file has no armatures"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         auto r = hopla(dir, "--frames 3 " + c.args + " --screenshot " + dir.file("never.png"));
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_FALSE(std::filesystem::exists(dir.file("never.png")));

@@ -2,6 +2,8 @@
 
 #include "support/TestSupport.h"
 
+#include "engine/render/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +97,9 @@ TEST(CommandLine, UnusableFileOptionsAreBadValues) {
         base + " --data-dir " + dir.file("plain"),            // a file, not a directory
         base + " --data-dir " + dir.file("plain") + "/below", // cannot be made
         base + data + " --res-dir " + dir.file("none"),
+        base + data + " --res-dir " + dir.file("data"), // a directory, but not the game's content
+        base + data + " --level map/level_1-1.gmap --layout ui/gallery.csb", // two things to show
+        base + data + " --level map/level_1-1.gmap --anim player/role_1.json",
     };
     for (const std::string& cmd : cases) {
         SCOPED_TRACE(cmd);
@@ -102,5 +107,46 @@ TEST(CommandLine, UnusableFileOptionsAreBadValues) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.rfind("hopla: ", 0), 0u) << r.err;
+    }
+}
+
+TEST(CommandLine, TheGamesOptionsAndTheViewsThatReplaceTheGameExcludeEachOther) {
+    auto ok = parseCommandLine({"hopla", "--dialog", "23", "--skip-tutorial"});
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(ok.options.dialog, 23);
+    EXPECT_TRUE(ok.options.skipTutorial);
+    EXPECT_TRUE(parseCommandLine({"hopla", "--demo"}).options.demo);
+    const std::vector<std::vector<std::string>> refused = {
+        {"hopla", "--dialog", "0"},
+        {"hopla", "--dialog", "six"},
+        {"hopla", "--dialog", "6", "--demo"},
+        {"hopla", "--skip-tutorial", "--level", "map/level_1-1.gmap"},
+        {"hopla", "--dialog", "6", "--layout", "ui/gallery.csb"},
+        {"hopla", "--demo", "--anim", "player/role_1.json"},
+    };
+    for (const auto& args : refused) {
+        auto r = parseCommandLine(args);
+        EXPECT_FALSE(r.ok) << args[1] << " " << args[2];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, ARelativeContentRootWorksLikeTheAbsoluteOne) {
+    testsupport::TempDir dir;
+    const std::string fromSource = "cd " + std::string(HOPLA_SOURCE_DIR) + " && " + HOPLA_EXE +
+                                   " --headless --frames 3 --data-dir " + dir.file("data") + " ";
+    auto picture = [&](const std::string& resDir, const std::string& show, const std::string& name) {
+        auto r = testsupport::runCommand(fromSource + "--res-dir " + resDir + " " + show + " --screenshot " +
+                                         dir.file(name));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        vexa::Image image;
+        EXPECT_TRUE(image.initWithFile(dir.file(name))) << name;
+        return image.getPixels();
+    };
+    for (const std::string show : {"--layout ui/gallery.csb", "--level map/level_1-1.gmap"}) {
+        SCOPED_TRACE(show);
+        EXPECT_EQ(picture("res", show, "relative.png"), picture(HOPLA_RES_DIR, show, "absolute.png"));
+        EXPECT_EQ(picture("./res/", show, "dotted.png"), picture(HOPLA_RES_DIR, show, "absolute.png"));
     }
 }

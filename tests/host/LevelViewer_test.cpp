@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -49,13 +50,82 @@ TEST(LevelViewer, LevelsThatCannotBeBuiltAreRefusedOnOneLine) {
     testsupport::writeFile(dir.file("nosize.gmap"),
                            std::string(kPlistHead) + "<key>mapData</key><array/>\n</dict>\n</plist>\n");
     testsupport::writeFile(dir.file("garbage.gmap"), "not a property list");
-    for (const std::string& level :
-         {dir.file("nosize.gmap"), dir.file("garbage.gmap"), dir.file("missing.gmap")}) {
-        auto r = hopla(dir, "--frames 5 --level " + level);
-        EXPECT_EQ(r.status, 1) << level;
-        EXPECT_NE(r.err.find("cannot load the level"), std::string::npos) << r.err;
+    std::filesystem::create_directory(dir.file("folder.gmap"));
+    // A file that reads but is no playable level fails (1); one that is missing or cannot be
+    // read is a bad value (2).
+    const struct {
+        std::string level;
+        int status;
+        const char* says;
+    } cases[] = {
+        {dir.file("nosize.gmap"), 1, "cannot load the level"},
+        {dir.file("garbage.gmap"), 1, "cannot load the level"},
+        {dir.file("missing.gmap"), 2, "for --level: no such file"},
+        {"map/missing.gmap", 2, "for --level: no such file"},
+        {dir.file("folder.gmap"), 2, "for --level: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        auto r = hopla(dir, "--frames 5 --level " + c.level);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
     }
+}
+
+TEST(LevelViewer, AHeadlessRunPrintsNothing) {
+    // The physics library announces its first space on the standard output; a run with a
+    // physics world must still keep both streams clean, also with a report being written.
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--frames 3 --level map/level_1-1.gmap --report " + dir.file("r.json"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(LevelViewer, DamagedProtectedConfigurationIsOneLineAndTheRunGoesOn) {
+    // A content root like the shipped one, with the block defaults damaged on disk.
+    testsupport::TempDir dir;
+    const std::string res = dir.file("res");
+    std::filesystem::create_directories(res + "/config");
+    for (const auto& e : std::filesystem::directory_iterator(HOPLA_RES_DIR))
+        if (e.path().filename() != "config")
+            std::filesystem::create_symlink(e.path(), res + "/" + e.path().filename().string());
+    std::filesystem::copy_file(std::string(HOPLA_RES_DIR) + "/config/globalCon.con",
+                               res + "/config/globalCon.con");
+    std::string blocks = testsupport::readFile(std::string(HOPLA_RES_DIR) + "/config/block.con");
+    blocks.resize(blocks.size() - 4);
+    testsupport::writeFile(res + "/config/block.con", blocks);
+    auto r = hopla(dir, "--frames 3 --res-dir " + res + " --level map/level_1-1.gmap");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "hopla: config/block.con cannot be deciphered (damaged, or protected with another key); "
+                     "the defaults apply\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(LevelViewer, PhysicsDebugOutlinesTheShapesInTheirCategoryColours) {
+    testsupport::TempDir dir;
+    auto greenAndBlue = [&](const std::string& extra) {
+        auto r =
+            hopla(dir, "--frames 3 --level map/level_1-1.gmap --screenshot " + dir.file("s.png") + extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        vexa::Image shot;
+        EXPECT_TRUE(shot.initWithFile(dir.file("s.png")));
+        // The map's category draws green, the player's sky blue (no art has these exact colours).
+        std::pair<int, int> n{0, 0};
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x) {
+                const uint32_t p = shot.getPixelRGBA(x, y) >> 8;
+                n.first += p == 0x4DFF4Du;
+                n.second += p == 0x4DBFFFu;
+            }
+        return n;
+    };
+    const auto plain = greenAndBlue(""), outlined = greenAndBlue(" --physics-debug");
+    EXPECT_EQ(plain, std::make_pair(0, 0));
+    EXPECT_GT(outlined.first, 1000); // the floor and the pedals
+    EXPECT_GT(outlined.second, 100); // the player
+    EXPECT_FALSE(hoplahost::parseCommandLine({"hopla", "--physics-debug=1"}).ok);
 }
 
 TEST(LevelViewer, TheViewClimbsThroughALevel) {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 using hoplahost::RunReport;
 
 TEST(RunReport, NearestRankPercentiles) {
@@ -53,16 +57,33 @@ TEST(RunReport, HeadlessRunWritesEveryBaseKeyAndIsReproducible) {
     EXPECT_EQ(a, b);
 }
 
-TEST(RunReport, BadInputFileIsAUsageError) {
+TEST(RunReport, InputFilesThatCannotBeReadOrUsedStopTheRun) {
+    // Missing or unreadable: a bad value (2); read but malformed: a failure (1).
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file("in.txt"), "0 wiggle\n");
-    auto r = testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --frames 3 --input " +
-                                     dir.file("in.txt"));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("line 1"), std::string::npos);
-    auto missing = testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --frames 3 --input " +
-                                           dir.file("none"));
-    EXPECT_EQ(missing.status, 2);
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const struct {
+        std::string input;
+        int status;
+        const char* says;
+    } cases[] = {
+        {dir.file("in.txt"), 1, "input line 1: unknown event 'wiggle'"},
+        {dir.file("none"), 2, "for --input: no such file"},
+        {dir.path(), 2, "for --input: not a regular file"},
+        {dir.file("fifo"), 2, "for --input: not a regular file"}, // no writer: it must not hang
+        {"/dev/zero", 2, "for --input: not a regular file"},      // it never ends
+        {"/proc/self/mem", 2, "for --input: read error: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        auto r = testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --frames 3 --data-dir " +
+                                         dir.file("data") + " --report " + dir.file("r.json") + " --input " +
+                                         c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("r.json"))) << "no run, no report";
+    }
 }
 
 TEST(RunReport, TextThatIsNotUtf8StillGivesAReport) {

@@ -29,8 +29,8 @@ TEST(Screenshot, FramesAreNamedWithSixDigits) {
 TEST(Screenshot, HeadlessRunsWriteTheDemoSceneEveryKFramesAndAtTheEnd) {
     testsupport::TempDir dir;
     const std::string shots = dir.file("shots");
-    auto r = hopla(dir, "--frames 60 --screenshot-every 30 --screenshot-dir " + shots + " --screenshot " +
-                            dir.file("last.png"));
+    auto r = hopla(dir, "--demo --frames 60 --screenshot-every 30 --screenshot-dir " + shots +
+                            " --screenshot " + dir.file("last.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(shots))
@@ -55,7 +55,7 @@ TEST(Screenshot, HeadlessRunsWriteTheDemoSceneEveryKFramesAndAtTheEnd) {
 
     // Frame 30 of a longer run is the last frame of a 30-frame run: numbering starts at 1 and
     // runs are deterministic.
-    auto r30 = hopla(dir, "--frames 30 --screenshot " + dir.file("thirty.png"));
+    auto r30 = hopla(dir, "--demo --frames 30 --screenshot " + dir.file("thirty.png"));
     ASSERT_EQ(r30.status, 0) << r30.err;
     vexa::Image thirty, frame30;
     ASSERT_TRUE(thirty.initWithFile(dir.file("thirty.png")));
@@ -85,7 +85,7 @@ TEST(Screenshot, TheSameInputAndSeedGiveTheSamePicture) {
     testsupport::writeFile(dir.file("in.txt"), "2 tilt 0.5 0\n20 touch down 120 650\n21 touch up 120 650\n"
                                                "24 key down 59\n25 key up 59\n");
     auto picture = [&](const std::string& name, bool withInput) {
-        auto r = hopla(dir, "--frames 30 --seed 5 --screenshot " + dir.file(name) +
+        auto r = hopla(dir, "--demo --frames 30 --seed 5 --screenshot " + dir.file(name) +
                                 (withInput ? " --input " + dir.file("in.txt") : std::string()));
         EXPECT_EQ(r.status, 0) << r.err;
         vexa::Image image;

@@ -73,9 +73,9 @@ TEST_F(ScriptedInputTest, EventsReachListenersOnTheirFrame) {
 }
 
 TEST(ScriptedInputParse, RejectsMalformedLinesWithTheLineNumber) {
-    const char* bad[] = {"x touch down 1 2", "1 touch down 1", "1 touch tap 1 2",
-                         "1 key down space", "1 key press 59", "1 tilt 0.5",
-                         "1 jump",           "-1 key down 59", "1 touch down nan 2", "1 touch down 1e39 2", "1 tilt 0 -1e7"};
+    const char* bad[] = {"x touch down 1 2",   "1 touch down 1",      "1 touch tap 1 2", "1 key down space",
+                         "1 key press 59",     "1 tilt 0.5",          "1 jump",          "-1 key down 59",
+                         "1 touch down nan 2", "1 touch down 1e39 2", "1 tilt 0 -1e7"};
     for (const char* line : bad) {
         ScriptedInput s;
         std::string error;

@@ -103,13 +103,14 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
   <key>levelName</key><string>one</string>
   <key>NextLevelPath</key><string>map/nope.gmap</string>
   <key>mapSize</key><dict><key>mHeight</key><real>2000</real></dict>
-  <key>mapData</key><array><dict><key>sectionArr</key><array>
+  <key>mapData</key><array><dict><key>layerNo</key><integer>7</integer><key>sectionArr</key><array>
     <dict><key>sectionPath</key><string>mapSection/missing.csb</string></dict>
     <dict><key>sectionPath</key><string>mapSection/bad.csb</string><key>posY</key><string>up</string></dict>
   </array></dict><dict/></array>
   <key>resultConditions</key><array>
     <dict><key>type</key><string>won</string><key>conditions</key><dict><key>distance</key><integer>3</integer></dict></dict>
     <dict><key>type</key><string>win</string><key>conditions</key><dict><key>height</key><integer>100</integer><key>op</key><integer>9</integer></dict></dict>
+    <dict><key>type</key><string>win</string><key>conditions</key><array/></dict>
   </array>
 </dict></plist>
 )");
@@ -117,7 +118,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "odd", "children": [{"kind": "Node", "name": "root", "custom": "Pedal"}]},
         {"kind": "Node", "name": "half", "children": [{"kind": "Node", "name": "root", "custom": "pedal"},
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
-        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "spring"}]},
+        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
         {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
         {"kind": "Node", "name": "loose", "children": [
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
@@ -138,10 +139,12 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: the background layout 'mapBg.csb' does not exist",
         "map/broken.gmap: layer 1, section 1: 'mapSection/missing.csb' does not exist",
         "map/broken.gmap: layer 1, section 2: \"posY\" is not a number",
+        "map/broken.gmap: layer 1: \"layerNo\" is 7, not its place 1",
         "map/broken.gmap: layer 2 has no \"sectionArr\" array",
         "map/broken.gmap: result condition 1: \"type\" must be \"win\" or \"lost\"",
         "map/broken.gmap: result condition 1: a condition names none of",
         "map/broken.gmap: result condition 2: \"op\" 9 never holds",
+        "map/broken.gmap: result condition 3: \"conditions\" is an empty list",
         "mapSection/bad.csb: 'odd': unknown block keyword 'Pedal'",
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
@@ -158,7 +161,35 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
 }
 
 TEST(ContentCheck, BadUsageIsStatusTwo) {
-    EXPECT_EQ(check("--bogus").status, 2);
-    EXPECT_EQ(check("--res-dir /nonexistent/hopla").status, 2);
-    EXPECT_EQ(check("--res-dir").status, 2);
+    testsupport::TempDir empty;
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"--bogus", "unknown option"},
+        {"--res-dir /nonexistent/hopla", "not a directory"},
+        {"--res-dir", "needs a value"},
+        {"--res-dir " + empty.path(), "it has no map/ or mapSection/ folder"},
+        {"map/missing.gmap", "bad value 'map/missing.gmap': no such file"},
+        {"--res-dir " + std::string(HOPLA_RES_DIR) + " map", "bad value 'map': no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        auto r = check(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST(ContentCheck, ARelativeContentRootIsTheSameRoot) {
+    // From the source root "res" names the shipped content: every level and section loads, as
+    // with the absolute path.
+    auto relative = testsupport::runCommand("cd " + std::string(HOPLA_SOURCE_DIR) + " && " +
+                                            HOPLA_CONTENTCHECK_EXE + " --res-dir res");
+    auto absolute = check("--res-dir " + std::string(HOPLA_RES_DIR));
+    EXPECT_EQ(relative.status, 0) << relative.err;
+    EXPECT_EQ(relative.err, "");
+    EXPECT_EQ(relative.out, absolute.out);
+    EXPECT_NE(relative.out.find(": ok"), std::string::npos) << relative.out;
 }

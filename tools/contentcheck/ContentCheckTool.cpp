@@ -2,9 +2,7 @@
 
 #include "tools/contentcheck/ContentChecker.h"
 
-#include "game/app/CBlockConData.h"
-#include "game/app/CPlayerConData.h"
-#include "game/app/CResourceCipher.h"
+#include "game/app/CLaunchConfig.h"
 #include "game/app/CSingletonMgr.h"
 
 #include "engine/anim/ArmatureDataManager.h"
@@ -38,10 +36,10 @@ public:
         // Blocks are built on the armatures and skeletons of their layouts, as in the game.
         vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
         vexa::registerSkeletonLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
-        // The configuration ships protected: read it with the build's key, as the game does.
-        CResourceCipher::installBuildKeys();
-        CBlockConData::getInstance()->init();
-        CPlayerConData::getInstance()->init();
+        // The game's own launch reads, deciphered with the build's key; a protected file that is
+        // there and cannot be used is a content fault (a partial tree may lack them).
+        for (const CLaunchConfig::Problem& p : CLaunchConfig::load())
+            if (!p.missing) problems.push_back(p);
         // The worlds the check builds read the record (the selected role): a fresh one in
         // memory, so a check never touches a player's record.
         vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
@@ -58,6 +56,9 @@ public:
     }
     CheckEnvironment(const CheckEnvironment&) = delete;
     CheckEnvironment& operator=(const CheckEnvironment&) = delete;
+
+    /** Faults of the configuration files, found when the environment was set up. */
+    std::vector<CLaunchConfig::Problem> problems;
 };
 
 } // namespace
@@ -92,6 +93,13 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         err << "hopla-contentcheck: bad value '" << resDir << "' for --res-dir: not a directory\n";
         return 2;
     }
+    // A tree without levels or sections to check is the wrong directory, not a clean one.
+    if (files.empty() && !std::filesystem::is_directory(std::filesystem::path(resDir) / "map", ec) &&
+        !std::filesystem::is_directory(std::filesystem::path(resDir) / "mapSection", ec)) {
+        err << "hopla-contentcheck: bad value '" << resDir
+            << "' for --res-dir: it has no map/ or mapSection/ folder to check\n";
+        return 2;
+    }
     // The content root is looked up from wherever the files are read, so a relative one is
     // made absolute here.
     const std::filesystem::path absoluteRes = std::filesystem::absolute(resDir, ec);
@@ -100,6 +108,18 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
     ContentChecker checker;
     {
         CheckEnvironment env(resDir);
+        for (const CLaunchConfig::Problem& p : env.problems)
+            checker.addProblem(p.file, p.what);
+        // A file named on the command line that is missing or cannot be read is a bad value,
+        // as for hopla: a readable file with faults is what the check reports (status 1).
+        for (const std::string& f : files) {
+            vexa::Data data;
+            std::string why;
+            if (!vexa::FileUtils::getInstance()->loadDataFromFile(f, data, &why)) {
+                err << "hopla-contentcheck: bad value '" << f << "': " << why << "\n";
+                return 2;
+            }
+        }
         if (files.empty()) {
             checker.checkTree(resDir);
         } else {

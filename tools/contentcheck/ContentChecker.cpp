@@ -120,6 +120,14 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
                 problem(path, where + " is not a dict");
                 continue;
             }
+            // The game finds a layer by its place; a number that says otherwise is refused.
+            const vexa::ValueMap& layerDesc = layer.asValueMap();
+            if (layerDesc.count("layerNo")) {
+                const vexa::Value& no = vexa::valueForKey(layerDesc, "layerNo");
+                if (!no.isNumber() || no.asDouble() != n)
+                    problem(path, where + ": \"layerNo\" is " + no.asString() + ", not its place " +
+                                      std::to_string(n));
+            }
             const vexa::Value& sections = vexa::valueForKey(layer.asValueMap(), "sectionArr");
             if (sections.getType() != vexa::Value::Type::VECTOR) {
                 problem(path, where + " has no \"sectionArr\" array");
@@ -173,6 +181,9 @@ void ContentChecker::checkResultConditions(const std::string& path, const vexa::
         if (c.getType() == vexa::Value::Type::MAP) {
             maps.push_back(c.asValueMap());
         } else if (c.getType() == vexa::Value::Type::VECTOR) {
+            // The game joins an empty list with "and", which holds at once: such a level is won
+            // or lost on its first frame.
+            if (c.asValueVector().empty()) problem(path, at + ": \"conditions\" is an empty list");
             for (const vexa::Value& s : c.asValueVector())
                 maps.push_back(s.asValueMap());
             const vexa::Value& op = vexa::valueForKey(e, "compositeOp");

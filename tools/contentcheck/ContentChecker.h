@@ -36,6 +36,8 @@ public:
      *  least one portrait for each of the ten ranking rows. */
     bool checkRankFile(const std::string& path);
 
+    /** Adds a problem found elsewhere (the configuration files): "PATH: what". */
+    void addProblem(const std::string& path, const std::string& what) { problem(path, what); }
     const std::vector<std::string>& getProblems() const { return _problems; }
     /** Lines about content that is not there yet but is no fault (levels not built yet). */
     const std::vector<std::string>& getNotes() const { return _notes; }

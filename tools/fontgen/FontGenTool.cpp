@@ -3,9 +3,9 @@
 #include "tools/fontgen/FontConfig.h"
 #include "tools/fontgen/FontGenerator.h"
 
+#include "engine/io/NamedFile.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #ifndef HOPLA_FONT_DIR
 #define HOPLA_FONT_DIR "/usr/share/fonts/truetype/dejavu"
@@ -36,16 +36,14 @@ int runFontGenTool(const std::vector<std::string>& args, std::ostream& err) {
     const std::string& configPath = positional[0];
     const std::filesystem::path outBase(positional[1]);
 
-    std::ifstream in(configPath, std::ios::binary);
-    if (!in) {
-        err << "hopla-fontgen: cannot read " << configPath << "\n";
+    std::string text, why;
+    if (vexa::NamedFile::read(configPath, text, &why) != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-fontgen: cannot read " << configPath << ": " << why << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     FontConfig config;
     std::string error;
-    if (!parseFontConfig(text.str(), configPath, fontDir, config, error)) {
+    if (!parseFontConfig(text, configPath, fontDir, config, error)) {
         err << "hopla-fontgen: " << error << "\n";
         return 1;
     }
@@ -55,16 +53,24 @@ int runFontGenTool(const std::vector<std::string>& args, std::ostream& err) {
         return 1;
     }
     const std::string pngPath = outBase.string() + ".png", fntPath = outBase.string() + ".fnt";
-    if (!gen.page().savePng(pngPath, error)) {
-        err << "hopla-fontgen: " << error << "\n";
-        return 1;
+    // Both targets are checked first, so a bad one leaves neither half of the font written.
+    for (const std::string& target : {pngPath, fntPath}) {
+        const vexa::NamedFile::Outcome checked = vexa::NamedFile::checkTarget(target, &why);
+        if (checked != vexa::NamedFile::Outcome::OK) {
+            err << "hopla-fontgen: cannot write " << target << ": " << why << "\n";
+            return vexa::NamedFile::exitStatus(checked);
+        }
     }
-    std::ofstream fnt(fntPath, std::ios::binary | std::ios::trunc);
-    fnt << gen.fntText(std::filesystem::path(pngPath).filename().string());
-    fnt.close();
-    if (!fnt) {
-        err << "hopla-fontgen: cannot write " << fntPath << "\n";
-        return 1;
+    int status = 1;
+    if (!gen.page().savePng(pngPath, error, &status)) {
+        err << "hopla-fontgen: " << error << "\n";
+        return status;
+    }
+    const vexa::NamedFile::Outcome written = vexa::NamedFile::writeText(
+        fntPath, gen.fntText(std::filesystem::path(pngPath).filename().string()), &why);
+    if (written != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-fontgen: cannot write " << fntPath << ": " << why << "\n";
+        return vexa::NamedFile::exitStatus(written);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/base/Base64.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/NamedFile.h"
 #include "engine/io/PlistNode.h"
 
 #include <nlohmann/json.hpp>
@@ -215,15 +216,14 @@ bool readRaw(const std::string& file, vexa::Data& data, std::ostream& err) {
     return true;
 }
 
-bool writeOut(const std::string& file, const uint8_t* bytes, std::size_t size, std::ostream& err) {
-    std::string path;
-    if (!absolutePath(file, path, err)) return false;
-    vexa::FileUtils* fu = vexa::FileUtils::getInstance();
-    if (!fu || !fu->writeDataToFile(vexa::Data(bytes, size), path)) {
-        err << "hopla-res: " << file << ": cannot write\n";
-        return false;
-    }
-    return true;
+/** 0 when OUT was written; else the exit status (2 for a target that is not a regular file,
+ *  which is never opened; 1 for a failed write, which leaves an earlier OUT as it was). */
+int writeOut(const std::string& file, const uint8_t* bytes, std::size_t size, std::ostream& err) {
+    std::string why;
+    const vexa::NamedFile::Outcome written = vexa::NamedFile::write(file, bytes, size, &why);
+    if (written != vexa::NamedFile::Outcome::OK)
+        err << "hopla-res: " << file << ": cannot write (" << why << ")\n";
+    return vexa::NamedFile::exitStatus(written);
 }
 
 int runEncrypt(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
@@ -256,7 +256,7 @@ int runEncrypt(const ResToolOptions& opts, std::ostream& out, std::ostream& err)
     }
     // The signature and exactly the 4n ciphertext bytes (the buffer's trailing zero is not
     // part of the file).
-    return writeOut(opts.operands[1], sealed.get(), len, err) ? 0 : 1;
+    return writeOut(opts.operands[1], sealed.get(), len, err);
 }
 
 int runDecrypt(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {
@@ -275,7 +275,7 @@ int runDecrypt(const ResToolOptions& opts, std::ostream& out, std::ostream& err)
         err << "hopla-res: " << in << ": damaged or wrong key (the length check failed)\n";
         return 1;
     }
-    return writeOut(opts.operands[1], plain.getBytes(), plain.getSize(), err) ? 0 : 1;
+    return writeOut(opts.operands[1], plain.getBytes(), plain.getSize(), err);
 }
 
 int runDump(const ResToolOptions& opts, std::ostream& out, std::ostream& err) {

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/io/NamedFile.h"
+#include "engine/render/Image.h"
+
 #include <algorithm>
 
 namespace imgpack {
@@ -33,22 +36,26 @@ bool Image::loadPng(const std::string& path, std::string& error) {
     return true;
 }
 
-bool Image::savePng(const std::string& path, std::string& error) const {
+bool Image::savePng(const std::string& path, std::string& error, int* status) const {
+    if (status) *status = 1;
     if (empty()) {
         error = "cannot write an empty image to " + path;
         return false;
     }
-    // SDL only reads from the buffer while saving; the cast does not let it write.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(_data.data()), _w, _h, 32,
-                                                              _w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        error = "cannot prepare image " + path + ": " + SDL_GetError();
+    // Encoded in memory and written through NamedFile, so a failed write leaves the earlier file.
+    std::vector<uint8_t> png;
+    if (!vexa::Image(_w, _h, _data).encodePNG(png)) {
+        error = "cannot encode image " + path + ": " + SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    if (!ok) error = "cannot write image " + path + ": " + SDL_GetError();
-    return ok;
+    std::string why;
+    const vexa::NamedFile::Outcome outcome = vexa::NamedFile::write(path, png.data(), png.size(), &why);
+    if (outcome != vexa::NamedFile::Outcome::OK) {
+        error = "cannot write image " + path + ": " + why;
+        if (status) *status = vexa::NamedFile::exitStatus(outcome);
+        return false;
+    }
+    return true;
 }
 
 PixelRect Image::opaqueBounds() const {

@@ -27,8 +27,10 @@ public:
 
     /** Reads a PNG (any colour type) and converts it to RGBA8. False with a message on failure. */
     bool loadPng(const std::string& path, std::string& error);
-    /** Writes the image as an 8-bit RGBA PNG. False with a message on failure. */
-    bool savePng(const std::string& path, std::string& error) const;
+    /** Writes the image as an 8-bit RGBA PNG through vexa::NamedFile (an earlier file stays
+     *  when the write fails). False with a message on failure; *status (when not null) is then
+     *  the exit status: 2 for a target that is not a regular file, 1 otherwise. */
+    bool savePng(const std::string& path, std::string& error, int* status = nullptr) const;
 
     int width() const { return _w; }
     int height() const { return _h; }

@@ -4,9 +4,10 @@
 #include "tools/imgpack/SheetPacker.h"
 #include "tools/imgpack/SheetPlist.h"
 
+#include "engine/io/NamedFile.h"
+
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 
 namespace imgpack {
 
@@ -114,18 +115,27 @@ int runPack(const std::vector<std::string>& args, std::ostream& err) {
         err << "hopla-imgpack: " << error << "\n";
         return 1;
     }
-    if (!packer.sheet().savePng(texturePath.string(), error)) {
+    // Both targets are checked first, so a bad one leaves neither half of the sheet written.
+    for (const fs::path& target : {texturePath, plistPath}) {
+        std::string why;
+        const vexa::NamedFile::Outcome checked = vexa::NamedFile::checkTarget(target.string(), &why);
+        if (checked != vexa::NamedFile::Outcome::OK) {
+            err << "hopla-imgpack: cannot write " << target.string() << ": " << why << "\n";
+            return vexa::NamedFile::exitStatus(checked);
+        }
+    }
+    int status = 1;
+    if (!packer.sheet().savePng(texturePath.string(), error, &status)) {
         err << "hopla-imgpack: " << error << "\n";
-        return 1;
+        return status;
     }
     const std::string text = sheetPlistText(packer.frames(), packer.sheet().width(), packer.sheet().height(),
                                             texturePath.filename().string());
-    std::ofstream file(plistPath, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) {
-        err << "hopla-imgpack: cannot write " << out << "\n";
-        return 1;
+    std::string why;
+    const vexa::NamedFile::Outcome written = vexa::NamedFile::writeText(plistPath.string(), text, &why);
+    if (written != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-imgpack: cannot write " << plistPath.string() << ": " << why << "\n";
+        return vexa::NamedFile::exitStatus(written);
     }
     return 0;
 }
@@ -143,9 +153,10 @@ int runBleed(const std::vector<std::string>& args, std::ostream& err) {
             return 1;
         }
         image.bleedColour(SheetOptions().bleed);
-        if (!image.savePng(args[i], error)) {
+        int status = 1;
+        if (!image.savePng(args[i], error, &status)) {
             err << "hopla-imgpack: " << error << "\n";
-            return 1;
+            return status;
         }
     }
     return 0;

@@ -7,7 +7,7 @@ add_library(hopla_imgpack STATIC
     ${CMAKE_CURRENT_LIST_DIR}/SheetPlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ImgPackTool.cpp)
 target_include_directories(hopla_imgpack PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(hopla_imgpack PRIVATE hopla_warnings SDL2::SDL2 SDL2_image::SDL2_image tinyxml2::tinyxml2)
+target_link_libraries(hopla_imgpack PUBLIC vexa PRIVATE hopla_warnings SDL2::SDL2 SDL2_image::SDL2_image tinyxml2::tinyxml2)
 
 add_executable(hopla-imgpack ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(hopla-imgpack PRIVATE hopla_imgpack hopla_warnings)

@@ -2,11 +2,11 @@
 
 #include "tools/layoutc/LayoutSource.h"
 
+#include "engine/io/NamedFile.h"
 #include "engine/ui/LayoutDocument.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -15,32 +15,19 @@ namespace layoutc {
 namespace {
 
 bool readFile(const std::string& path, std::string& out) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > vexa::ui::LayoutDocument::kMaxFileSize) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return static_cast<bool>(in) || in.eof();
+    return vexa::NamedFile::read(path, out, nullptr, vexa::ui::LayoutDocument::kMaxFileSize) ==
+           vexa::NamedFile::Outcome::OK;
 }
 
-bool writeIfChanged(const std::string& path, const std::string& text) {
+/** 0 when the file at path holds text already or was written; else the exit status after the
+ *  reason went to why. */
+int writeIfChanged(const std::string& path, const std::string& text, std::string& why) {
     std::string old;
-    if (readFile(path, old) && old == text) return true;
+    if (readFile(path, old) && old == text) return 0;
     std::error_code ec;
     const std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        if (!o) return false;
-        o << text;
-        if (!o.flush()) return false;
-    }
-    std::filesystem::rename(tmp, path, ec);
-    return !ec;
+    return vexa::NamedFile::exitStatus(vexa::NamedFile::writeText(path, text, &why));
 }
 
 const char* kUsage = "usage: hopla-layoutc compile SRC.layout OUT.csb | check FILE.csb [--require NAME]... "
@@ -83,9 +70,10 @@ int runLayoutCompiler(const std::vector<std::string>& args, std::string& out, st
             err += r.error + "\n";
             return 1;
         }
-        if (!writeIfChanged(args[3], r.json)) {
-            err += "hopla-layoutc: cannot write " + args[3] + "\n";
-            return 1;
+        std::string why;
+        if (int status = writeIfChanged(args[3], r.json, why)) {
+            err += "hopla-layoutc: cannot write " + args[3] + ": " + why + "\n";
+            return status;
         }
         return 0;
     }

@@ -4,11 +4,11 @@
 #include "tools/sfxgen/SoundRecipe.h"
 #include "tools/sfxgen/SoundSynth.h"
 
+#include "engine/io/NamedFile.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace sfxgen {
 
@@ -43,16 +43,19 @@ int runSfxGenTool(const std::vector<std::string>& args, std::ostream& out, std::
     }
     const std::string& recipePath = args[1];
     const std::string& outPath = args[2];
-    std::ifstream in(recipePath, std::ios::binary);
-    if (!in) {
-        err << "hopla-sfxgen: cannot read " << recipePath << "\n";
+    std::string text, why;
+    if (vexa::NamedFile::read(recipePath, text, &why) != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-sfxgen: cannot read " << recipePath << ": " << why << "\n";
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    if (const vexa::NamedFile::Outcome checked = vexa::NamedFile::checkTarget(outPath, &why);
+        checked != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-sfxgen: cannot write " << outPath << ": " << why << "\n";
+        return vexa::NamedFile::exitStatus(checked);
+    }
     SoundRecipe recipe;
     std::string error;
-    if (!parseSoundRecipe(text.str(), recipePath, recipe, error)) {
+    if (!parseSoundRecipe(text, recipePath, recipe, error)) {
         err << "hopla-sfxgen: " << error << "\n";
         return 1;
     }
@@ -67,12 +70,10 @@ int runSfxGenTool(const std::vector<std::string>& args, std::ostream& out, std::
         err << "hopla-sfxgen: " << recipePath << ": " << error << "\n";
         return 1;
     }
-    std::ofstream file(outPath, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        err << "hopla-sfxgen: cannot write " << outPath << "\n";
-        return 1;
+    const vexa::NamedFile::Outcome written = vexa::NamedFile::writeText(outPath, bytes, &why);
+    if (written != vexa::NamedFile::Outcome::OK) {
+        err << "hopla-sfxgen: cannot write " << outPath << ": " << why << "\n";
+        return vexa::NamedFile::exitStatus(written);
     }
     return 0;
 }

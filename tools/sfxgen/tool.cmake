@@ -8,7 +8,7 @@ add_library(hopla_sfxgen STATIC
     ${CMAKE_CURRENT_LIST_DIR}/OggVorbis.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SfxGenTool.cpp)
 target_include_directories(hopla_sfxgen PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(hopla_sfxgen PRIVATE hopla_warnings PkgConfig::HOPLA_VORBIS)
+target_link_libraries(hopla_sfxgen PRIVATE vexa hopla_warnings PkgConfig::HOPLA_VORBIS)
 
 add_executable(hopla-sfxgen ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(hopla-sfxgen PRIVATE hopla_sfxgen hopla_warnings)

@@ -6,7 +6,6 @@
 #include "engine/anim/Armature.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
-#include "engine/physics/PhysicsShapePolygon.h"
 #include "engine/scene/Node.h"
 
 #include <new>
@@ -24,12 +23,9 @@ bool CBlock_ShakeBoard::init(vexa::Node* node) {
     if (!_armature) return false;
     _armature->getAnimation()->play(kSwingMovement);
     vexa::Bone* bone = _armature->getBone("t9_3");
-    vexa::PhysicsShapePolygon* shape =
-        createColliderShape(bone, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, vexa::Vec2::ZERO);
     vexa::PhysicsBody* body = vexa::PhysicsBody::create();
-    if (!shape || !body) return false;
+    if (!addColliderShapes(body, bone, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, vexa::Vec2::ZERO)) return false;
     body->setDynamic(false);
-    body->addShape(shape);
     body->setCategoryBitmask(PHY_CATEGORY_MAP);
     body->setCollisionBitmask(PHY_CATEGORY_PLAYER | PHY_CATEGORY_MONSTER);
     body->setContactTestBitmask(PHY_CATEGORY_PLAYER | PHY_CATEGORY_MONSTER);

@@ -7,7 +7,6 @@
 #include "engine/anim/Armature.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
-#include "engine/physics/PhysicsShapePolygon.h"
 #include "engine/scene/Node.h"
 
 #include <new>
@@ -27,13 +26,11 @@ bool CBlock_flipPedal::init(vexa::Node* node) {
     _armature->getAnimation()->play("state_1");
 
     vexa::Bone* bone = _armature->getBone("t13_3");
-    vexa::PhysicsShapePolygon* shape = createColliderShape(bone, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT,
-                                                           bone ? -bone->getPosition() : vexa::Vec2::ZERO);
     vexa::PhysicsBody* body = vexa::PhysicsBody::create();
-    if (!shape || !body) return false;
-    shape->setTag(kShapeTag);
+    if (!addColliderShapes(body, bone, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT,
+                           bone ? -bone->getPosition() : vexa::Vec2::ZERO, kShapeTag))
+        return false;
     body->setDynamic(false);
-    body->addShape(shape);
     body->setCategoryBitmask(PHY_CATEGORY_MAP);
     body->setCollisionBitmask(0);
     body->setContactTestBitmask(PHY_CATEGORY_PLAYER);

@@ -7,7 +7,6 @@
 #include "engine/anim/Armature.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
-#include "engine/physics/PhysicsShapePolygon.h"
 #include "engine/scene/Node.h"
 
 #include <new>
@@ -24,12 +23,9 @@ bool CBlock_stovePedal::init(vexa::Node* node) {
     initBlockParam(parseBlockParam(node));
     _armature = findArmature(node);
     _bone = _armature ? _armature->getBone("t14_1") : nullptr;
-    vexa::PhysicsShapePolygon* shape =
-        createColliderShape(_bone, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, vexa::Vec2::ZERO);
     vexa::PhysicsBody* body = vexa::PhysicsBody::create();
-    if (!shape || !body) return false;
+    if (!addColliderShapes(body, _bone, vexa::PHYSICSSHAPE_MATERIAL_DEFAULT, vexa::Vec2::ZERO)) return false;
     body->setDynamic(false);
-    body->addShape(shape);
     body->setCategoryBitmask(PHY_CATEGORY_MAP);
     body->setCollisionBitmask(0);
     body->setContactTestBitmask(PHY_CATEGORY_PLAYER);

@@ -76,6 +76,29 @@ TEST_F(EventDispatcherTest, SceneGraphPriorityGoesTopMostFirst) {
               (std::vector<std::string>{"frontChild began", "front began", "behind began", "back began"}));
 }
 
+TEST_F(EventDispatcherTest, SceneGraphOrderFollowsTheTreeBetweenDispatches) {
+    Node* left = Node::create();
+    Node* right = Node::create();
+    Node* deep = Node::create();
+    scene->addChild(left, 1);
+    scene->addChild(right, 1); // equal z: the later arrival is drawn later, so it is hit first
+    right->addChild(deep, -2);
+    touchListener(left, "left", false, false);
+    touchListener(right, "right", false, false);
+    touchListener(deep, "deep", false, false);
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"right began", "deep began", "left began"}));
+    // Siblings arriving in between, a reorder, and a node moved under another parent.
+    for (int i = 0; i < 50; ++i)
+        scene->addChild(Node::create(), i % 3 - 1);
+    left->setLocalZOrder(3);
+    deep->removeFromParentAndCleanup(false);
+    left->addChild(deep, 4);
+    seen.clear();
+    tap();
+    EXPECT_EQ(seen, (std::vector<std::string>{"deep began", "left began", "right began"}));
+}
+
 TEST_F(EventDispatcherTest, ClaimingAndSwallowing) {
     Node* a = Node::create();
     Node* b = Node::create();

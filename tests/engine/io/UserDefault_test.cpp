@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -429,4 +431,115 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
         committed = newest;
     }
     EXPECT_GT(committed, kKeys * 2) << "the writer hardly wrote anything";
+}
+
+namespace {
+
+/** Runs fn in a child process without root's right to read and write every file (as "nobody"
+ *  when the tests run as root) and gives its exit status: 0 when every check in fn held. */
+int unprivileged(const std::function<int()>& fn) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        _exit(fn());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(UserDefault, AStoreThatRefusesWritesKeepsTheValuesForTheSessionAndSaysSoOnce) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    ReportCapture reports;
+    auto s = UserDefault::createAtPath(path);
+    ASSERT_TRUE(s);
+    s->setRetryDelay(std::chrono::milliseconds(0)); // every write tries the file again
+    ASSERT_TRUE(s->setIntegerForKey("a", 1));
+    ASSERT_TRUE(s->setStringForKey("gone", "x"));
+
+    // Another process's write lock: every write is refused while it is held.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(s->setIntegerForKey("a", 2));
+    EXPECT_TRUE(s->setDataForKey("b", bytes("raw")));
+    EXPECT_TRUE(s->deleteValueForKey("gone"));
+    EXPECT_TRUE(s->setDoubleForKey("c", 0.5));
+    EXPECT_TRUE(s->hasUnsavedChanges());
+    EXPECT_FALSE(s->flush());
+    // The game reads what it set, and the reporter heard one line.
+    EXPECT_EQ(s->getIntegerForKey("a"), 2);
+    EXPECT_TRUE(s->getDataForKey("b") == bytes("raw"));
+    EXPECT_EQ(s->getStringForKey("gone", "none"), "none");
+    EXPECT_EQ(s->getDoubleForKey("c"), 0.5);
+    ASSERT_EQ(reports.lines.size(), 1u);
+    EXPECT_NE(reports.lines[0].find(path + " refuses writes (database is locked)"), std::string::npos)
+        << reports.lines[0];
+    // The file still holds the old values.
+    EXPECT_EQ(UserDefault::createAtPath(path)->getIntegerForKey("a"), 1);
+
+    // The lock goes: the next write saves everything, in one transaction.
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_TRUE(s->setIntegerForKey("d", 4));
+    EXPECT_FALSE(s->hasUnsavedChanges());
+    s.reset();
+    s = UserDefault::createAtPath(path);
+    EXPECT_EQ(s->getIntegerForKey("a"), 2);
+    EXPECT_TRUE(s->getDataForKey("b") == bytes("raw"));
+    EXPECT_EQ(s->getStringForKey("gone", "none"), "none");
+    EXPECT_EQ(s->getDoubleForKey("c"), 0.5);
+    EXPECT_EQ(s->getIntegerForKey("d"), 4);
+    EXPECT_EQ(reports.lines.size(), 1u);
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+}
+
+TEST(UserDefault, StoresThatCannotBeReadOrWrittenAreNoDamage) {
+    // A store the player may not read or write is healthy: it is left exactly as it is and
+    // never moved aside. Read-only, its values still read and changes stay unsaved.
+    testsupport::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0); // the unprivileged child works in it
+    const std::string unreadable = dir.file("unreadable.sqlite"), readOnly = dir.file("readonly.sqlite");
+    for (const std::string& path : {unreadable, readOnly}) {
+        auto s = UserDefault::createAtPath(path);
+        ASSERT_TRUE(s->setStringForKey("record", "kept"));
+    }
+    const std::string before = testsupport::readFile(unreadable);
+    ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    fs::create_directory(dir.file("folder.sqlite"));
+
+    const int status = unprivileged([&] {
+        std::vector<std::string> lines;
+        UserDefault::setReporter([&lines](const std::string& line) { lines.push_back(line); });
+        auto s = UserDefault::createAtPath(unreadable);
+        if (!s || !s->isInMemory()) return 1;
+        if (lines.size() != 1 || lines[0].find("cannot be read (Permission denied)") == std::string::npos)
+            return 2;
+        if (!s->setIntegerForKey("played", 1) || s->getIntegerForKey("played") != 1)
+            return 3; // the game plays on
+
+        lines.clear();
+        s = UserDefault::createAtPath(readOnly);
+        if (!s || s->isInMemory()) return 4;
+        if (s->getStringForKey("record") != "kept") return 5;
+        if (lines.size() != 1 || lines[0].find("refuses writes") == std::string::npos) return 6;
+        if (!s->setStringForKey("record", "new") || s->getStringForKey("record") != "new") return 7;
+        if (!s->hasUnsavedChanges() || lines.size() != 1) return 8; // said once, at the open
+        s.reset();
+
+        lines.clear();
+        s = UserDefault::createAtPath(dir.file("folder.sqlite")); // SQLite cannot open a folder
+        if (!s || !s->isInMemory() || lines.size() != 1) return 9;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+    ASSERT_EQ(chmod(unreadable.c_str(), 0600), 0);
+    EXPECT_TRUE(testsupport::readFile(unreadable) == before);
+    EXPECT_EQ(UserDefault::createAtPath(readOnly)->getStringForKey("record"), "kept");
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.sqlite")));
 }

@@ -373,3 +373,83 @@ TEST_F(BodyTest, DisabledBodiesAndShapesOffTheBodyTakeNoPart) {
 }
 
 } // namespace
+
+namespace {
+
+// Twice the signed area of an outline (positive counter-clockwise).
+float twiceArea(const std::vector<Vec2>& v) {
+    float sum = 0.0f;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        sum += v[i].x * v[(i + 1) % v.size()].y - v[i].y * v[(i + 1) % v.size()].x;
+    return sum;
+}
+
+// True when every turn of the outline is to the left (convex and counter-clockwise).
+bool convexCounterClockwise(const std::vector<Vec2>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Vec2 a = v[(i + 1) % v.size()] - v[i];
+        const Vec2 b = v[(i + 2) % v.size()] - v[(i + 1) % v.size()];
+        if (a.x * b.y - a.y * b.x < -1e-3f) return false;
+    }
+    return true;
+}
+
+TEST_F(BodyTest, AConcaveOutlineBecomesConvexPiecesThatCoverItAndNotItsHull) {
+    // An L of area 100 x 40 + 40 x 60 = 6400; its hull would also cover the notch at (70, 70).
+    const std::vector<Vec2> ell = {{0, 0}, {100, 0}, {100, 40}, {40, 40}, {40, 100}, {0, 100}};
+    std::vector<Vec2> reversed(ell.rbegin(), ell.rend());
+    std::vector<Vec2> closedAndRepeated = ell;
+    closedAndRepeated.insert(closedAndRepeated.begin() + 2, ell[2]);
+    closedAndRepeated.push_back(ell.front());
+    struct Case {
+        const char* what;
+        std::vector<Vec2> outline;
+        std::size_t pieces;
+        float area;
+    } cases[] = {
+        {"a convex outline is one piece", {{0, 0}, {60, 0}, {60, 20}, {0, 20}}, 1, 1200},
+        {"a concave outline", ell, 2, 6400},
+        {"the same the other way round", reversed, 2, 6400},
+        {"with a repeated point and the first point again at the end", closedAndRepeated, 2, 6400},
+    };
+    for (const Case& c : cases) {
+        const auto pieces =
+            vexa::PhysicsShapePolygon::splitConvex(c.outline.data(), static_cast<int>(c.outline.size()));
+        ASSERT_EQ(pieces.size(), c.pieces) << c.what;
+        float area = 0.0f;
+        for (const auto& p : pieces) {
+            EXPECT_TRUE(convexCounterClockwise(p)) << c.what;
+            area += twiceArea(p) / 2.0f;
+        }
+        EXPECT_NEAR(area, c.area, 1.0f) << c.what;
+    }
+
+    // On a body: the notch is empty, both arms are solid, every piece keeps material and offset.
+    PhysicsBody* b = PhysicsBody::create();
+    b->setDynamic(false);
+    const auto shapes = vexa::PhysicsShapePolygon::createConvexPieces(
+        ell.data(), static_cast<int>(ell.size()), vexa::PhysicsMaterial(0, 0, 1), Vec2(-50, -50));
+    ASSERT_EQ(shapes.size(), 2u);
+    for (vexa::PhysicsShapePolygon* s : shapes) {
+        EXPECT_EQ(s->getOffset(), Vec2(-50, -50));
+        EXPECT_EQ(s->getFriction(), 1.0f);
+        b->addShape(s);
+    }
+    place(b, Vec2(300, 300));
+    frames(1);
+    auto hits = [this](const Vec2& at) {
+        return world->getShapesInRect(vexa::Rect(at.x - 1, at.y - 1, 2, 2)).size();
+    };
+    EXPECT_EQ(hits(Vec2(300 + 20, 300 + 20)), 0u) << "the notch (70, 70) of the L";
+    EXPECT_GE(hits(Vec2(250 + 90, 250 + 20)), 1u) << "the foot of the L";
+    EXPECT_GE(hits(Vec2(250 + 20, 250 + 90)), 1u) << "the top of the L";
+
+    // Input a polygon refuses gives no piece.
+    const Vec2 line[3] = {{0, 0}, {10, 10}, {20, 20}};
+    const Vec2 bad[3] = {{0, 0}, {NAN, 10}, {20, 0}};
+    EXPECT_TRUE(vexa::PhysicsShapePolygon::splitConvex(line, 3).empty());
+    EXPECT_TRUE(vexa::PhysicsShapePolygon::splitConvex(bad, 3).empty());
+    EXPECT_TRUE(vexa::PhysicsShapePolygon::createConvexPieces(nullptr, 4).empty());
+}
+
+} // namespace

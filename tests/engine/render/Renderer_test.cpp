@@ -447,3 +447,53 @@ TEST_F(RendererTest, SpritesScaledFarPastTheTargetDrawOnlyTheirVisiblePart) {
         }
     }
 }
+
+TEST_F(RendererTest, AnOutputAreaPillarBoxesTheSceneAndClearsTheBars) {
+    // A landscape output of 1200 x 600 pixels shows the view in a 450 x 600 area in its middle:
+    // the scene fills the area (the design width 648 across its 450 pixels), the bars stay the
+    // clear colour, and a frame read back is the area alone.
+    Texture2D* red = solidTexture("red", 4, 4, kRed);
+    Texture2D* green = solidTexture("green", 4, 4, kGreen);
+    Director* d = Director::getInstance();
+    d->setRenderer(nullptr);
+    renderer = OffscreenRenderer::create(1200, 600);
+    renderer->setOutputArea(PixelRect{375, 0, 450, 600});
+    d->setRenderer(renderer.get());
+    d->getView()->setFrameSize(450, 600); // what the host gives the view: the area's size
+    EXPECT_EQ(renderer->getTargetWidth(), 450);
+    EXPECT_EQ(renderer->getTargetHeight(), 600);
+    EXPECT_EQ(renderer->getOutputWidth(), 1200);
+    // The visible height is 648 x 600 / 450 = 864 design units.
+    scene->addChild(box(red, 324, 432, 648, 864));
+    Sprite* corner = box(green, 20, 20, 40, 40); // the bottom-left corner of the view
+    scene->addChild(corner);
+    renderFrame();
+    ASSERT_EQ(frame.getWidth(), 450);
+    ASSERT_EQ(frame.getHeight(), 600);
+    const float k = 450.0f / 648.0f;
+    EXPECT_COLOR_NEAR(pixelAt(10 * k, 10 * k), kGreen, 0);
+    EXPECT_COLOR_NEAR(pixelAt(600 * k, 800 * k), kRed, 0);
+
+    Image whole;
+    ASSERT_TRUE(renderer->captureOutput(whole));
+    ASSERT_EQ(whole.getWidth(), 1200);
+    auto at = [&](int x, int y) {
+        uint32_t v = whole.getPixelRGBA(x, y);
+        return Color4B(static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                       static_cast<uint8_t>(v >> 8), 255);
+    };
+    for (int x : {0, 200, 374, 825, 1000, 1199})
+        EXPECT_COLOR_NEAR(at(x, 300), kBlack, 0) << "bar at x " << x;
+    EXPECT_COLOR_NEAR(at(376, 598), kGreen, 0) << "the view's bottom-left corner lies at the area's";
+    EXPECT_COLOR_NEAR(at(824, 10), kRed, 0);
+
+    // The window goes back to portrait: without an area the scene fills the output again and
+    // what the bars showed before is cleared.
+    renderer->setOutputArea(PixelRect{});
+    d->getView()->setFrameSize(1200, 600);
+    renderFrame();
+    ASSERT_EQ(frame.getWidth(), 1200);
+    // An area reaching out of the output is clamped to it.
+    renderer->setOutputArea(PixelRect{1000, 0, 900, 600});
+    EXPECT_EQ(renderer->getTargetWidth(), 200);
+}

@@ -1,6 +1,10 @@
 #include "game/app/CBlockConData.h"
 
+#include "game/map/CBaseMapBlock.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -43,4 +47,42 @@ TEST_F(CBlockConDataTest, EveryKindReadsItsOwnSection) {
             EXPECT_TRUE(v.isNull()) << kind.type;
     }
     EXPECT_STREQ(CBlockConData::getSectionName(MBT_NONE), "");
+}
+
+namespace {
+
+/** A block of the spring's type, to read parameters as every block kind does. */
+class SpringLikeBlock : public CBaseMapBlock {
+public:
+    MapBlockType getBlockType() const override { return MBT_SPRING; }
+};
+
+} // namespace
+
+TEST_F(CBlockConDataTest, ParametersThatAreNoDecimalNumberTakeTheDefault) {
+    SpringLikeBlock block;
+    const struct {
+        const char* text;
+        float expected; // the default is 1500
+    } cases[] = {
+        {"1200", 1200.0f},     {" 7.5 ", 7.5f},   {"-3", -3.0f},      {".5", 0.5f},
+        {"2e2", 200.0f},       {"nan", 1500.0f},  {"-nan", 1500.0f},  {"inf", 1500.0f},
+        {"infinity", 1500.0f}, {"0x10", 1500.0f}, {"0x1p3", 1500.0f}, {"1e999", 1500.0f},
+        {"12px", 1500.0f},     {"", 1500.0f},     {"+", 1500.0f},     {"1e", 1500.0f},
+    };
+    for (const auto& c : cases) {
+        const CBaseMapBlock::BlockParams params{{"springSpeed", c.text}};
+        EXPECT_EQ(block.getParamFloat(params, "springSpeed"), c.expected) << '"' << c.text << '"';
+    }
+    // Whole numbers: decimal digits only.
+    EXPECT_EQ(block.getParamInt({{"springSpeed", "12"}}, "springSpeed"), 12);
+    EXPECT_EQ(block.getParamInt({{"springSpeed", "0x10"}}, "springSpeed"), 1500);
+    EXPECT_EQ(block.getParamInt({{"springSpeed", "nan"}}, "springSpeed"), 1500);
+    // A default that is no number either ("<real>nan</real>" in the file) counts as not given.
+    CBlockConData::getInstance()->initWithValueMap(vexa::ValueMap{
+        {"blockSpringConfig", vexa::Value(vexa::ValueMap{{"springSpeed", vexa::Value(std::nan(""))},
+                                                         {"springTime", vexa::Value(HUGE_VAL)}})}});
+    EXPECT_TRUE(CBlockConData::getInstance()->getBlockConfig(MBT_SPRING, "springSpeed").isNull());
+    EXPECT_TRUE(CBlockConData::getInstance()->getBlockConfig(MBT_SPRING, "springTime").isNull());
+    EXPECT_EQ(block.getParamFloat({{"springSpeed", "nan"}}, "springSpeed"), 0.0f);
 }

@@ -270,3 +270,25 @@ TEST_F(CEventMgrTest, ListenerRegisteredTwiceIsRemovedWholly) {
     EXPECT_EQ(bus->getRegisteredCount(), 0u);
     EXPECT_EQ(l->getReferenceCount(), 1u);
 }
+
+TEST_F(CEventMgrTest, AListenerRegisteredAgainAfterADeferredRemovalHearsTheNextEvent) {
+    int heard = 0;
+    UserEventLse* l = UserEventLse::create(UEC_GAME, [&heard](USER_EVENTDATA) {
+        ++heard;
+        return true;
+    });
+    bus->registerEventLse(l);
+    bool removeOnce = true;
+    bus->registerEventLse(UEC_GAME, [&](USER_EVENTDATA) {
+        if (removeOnce) bus->unRegisterEventLse(l); // during the broadcast: deferred
+        removeOnce = false;
+        return true;
+    });
+    bus->dispatchUserEventImm(game(1019));
+    EXPECT_EQ(bus->getRegisteredCount(), 1u);
+    EXPECT_FALSE(l->isRemovalPending()); // the removal was carried out when the broadcast ended
+    const int heardBefore = heard;
+    bus->registerEventLse(l);
+    bus->dispatchUserEventImm(game(1029));
+    EXPECT_EQ(heard, heardBefore + 1);
+}

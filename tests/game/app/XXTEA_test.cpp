@@ -123,3 +123,70 @@ TEST(XXTEA, ShortKeysAreZeroPadded) {
     const std::vector<uint8_t> plain = bytes("abcdefgh");
     EXPECT_EQ(enc(plain, "key"), enc(plain, std::string("key\0\0\0", 6)));
 }
+
+namespace {
+
+/** The block cipher itself over n raw words (encipher only), written from the published
+ *  algorithm, so a test can build ciphertexts whose length word the encrypt call would never
+ *  write. */
+void encipherWords(std::vector<uint32_t>& v, const std::string& keyText) {
+    uint32_t key[4] = {};
+    for (std::size_t i = 0; i < 16 && i < keyText.size(); ++i)
+        key[i / 4] |= static_cast<uint32_t>(static_cast<uint8_t>(keyText[i])) << (8 * (i % 4));
+    const uint32_t n = static_cast<uint32_t>(v.size());
+    uint32_t rounds = 6 + 52 / n, sum = 0, z = v[n - 1], y = 0;
+    do {
+        sum += 0x9E3779B9u;
+        const uint32_t e = (sum >> 2) & 3;
+        auto mx = [&](uint32_t p) {
+            return (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3) ^ e] ^ z));
+        };
+        uint32_t p = 0;
+        for (; p < n - 1; ++p) {
+            y = v[p + 1];
+            z = v[p] += mx(p);
+        }
+        y = v[0];
+        z = v[n - 1] += mx(p);
+    } while (--rounds);
+}
+
+std::vector<uint8_t> wordBytes(const std::vector<uint32_t>& words) {
+    std::vector<uint8_t> out;
+    for (uint32_t w : words)
+        for (int b = 0; b < 4; ++b)
+            out.push_back(static_cast<uint8_t>(w >> (8 * b)));
+    return out;
+}
+
+} // namespace
+
+TEST(XXTEA, TheLengthWordIsAcceptedExactlyWithinItsBounds) {
+    // The reference cipher agrees with the encrypt call: "config data" is 11 bytes, 3 data
+    // words and the length word.
+    std::vector<uint32_t> words = {0x666e6f63u, 0x64206769u, 0x00617461u, 11u};
+    std::vector<uint32_t> sealed = words;
+    encipherWords(sealed, kKey);
+    ASSERT_EQ(wordBytes(sealed), enc(bytes("config data")));
+
+    // n = 4 words: the length word m must lie in 4n - 7 .. 4n - 4 (the last data word holds one
+    // to four bytes).
+    const uint32_t n = 4;
+    const struct {
+        uint32_t m;
+        bool accepted;
+    } cases[] = {{4 * n - 8, false}, {4 * n - 7, true}, {4 * n - 4, true},   {4 * n - 3, false},
+                 {4 * n, false},     {0, false},        {0xFFFFFFFFu, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m);
+        std::vector<uint32_t> raw = words;
+        raw.back() = c.m;
+        encipherWords(raw, kKey);
+        std::vector<uint8_t> plain;
+        EXPECT_EQ(dec(wordBytes(raw), plain), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(plain.size(), c.m);
+            EXPECT_TRUE(std::equal(plain.begin(), plain.end(), wordBytes(words).begin()));
+        }
+    }
+}

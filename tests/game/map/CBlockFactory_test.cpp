@@ -47,9 +47,18 @@ protected:
         root->setName("root");
         if (kind.keywords[0]) setCustomProperty(root, kind.keywords[0]);
         node->addChild(root);
-        for (const char* child : kind.children)
-            if (child) addBox(node, child, vexa::Size(180, 34), Vec2::ZERO);
+        for (const char* child : kind.children) {
+            if (!child) continue;
+            auto [parent, name] = parentOf(node, child);
+            if (parent) addBox(parent, name.c_str(), vexa::Size(180, 34), Vec2::ZERO);
+        }
         return node;
+    }
+    /** The node a part path ("a/b": the child b of the child a) lies in, and its last name. */
+    static std::pair<vexa::Node*, std::string> parentOf(vexa::Node* node, const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return {node, path};
+        return {node->getChildByName(path.substr(0, slash)), path.substr(slash + 1)};
     }
 };
 
@@ -114,7 +123,8 @@ TEST_F(BlockFactoryTest, ABlockThatLacksAPartIsNotMadeAndThePartIsNamed) {
         for (const char* child : kind.children) {
             if (!child) continue;
             vexa::Node* node = nodeWithParts(kind, "every_bone");
-            node->removeChildByName(child);
+            auto [parent, name] = parentOf(node, child);
+            parent->removeChildByName(name);
             EXPECT_EQ(findMissingBlockPart(kind, node), std::string("a child '") + child + "'");
             EXPECT_EQ(factory()->createBlock(kind.type, node), nullptr);
         }

@@ -69,6 +69,14 @@ TEST_F(ResultCheckerTest, TheFirstConditionThatHoldsDecidesAndDeathComesFirst) {
     EXPECT_EQ(verdict(swapped), 2); // a dead player loses before any level condition
 }
 
+TEST_F(ResultCheckerTest, CoinNumCountsCoinsPickedUpNotTheirValue) {
+    const ValueMap twoCoins = descWith({element("win", Value(cond({{"coinNum", Value(2)}})))});
+    world->addGoldCoin(5); // one coin worth 5: its value passes 2, the count does not
+    EXPECT_EQ(verdict(twoCoins), 0);
+    world->addGoldCoin(1);
+    EXPECT_EQ(verdict(twoCoins), 1);
+}
+
 TEST_F(ResultCheckerTest, OperatorsAndDefaults) {
     player->getRenderNode()->setPositionY(1000.0f);
     struct Case {

@@ -2,10 +2,15 @@
 
 #include "game/app/CGameStatis.h"
 #include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/app/CEventMgr.h"
+#include "game/app/CInputMgr.h"
+#include "game/app/UserEventCodes.h"
 #include "game/map/pedals/CBlock_Floor.h"
 #include "support/GameWorldFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HostBridge.h"
 #include "engine/scene/Camera.h"
@@ -75,11 +80,22 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
         d[key] = v;
         return d;
     };
+    // Two layers whose numbers are given: the second one's number must be 2.
+    auto numbered = [&](const Value& second) {
+        ValueMap d = good;
+        d["mapData"] =
+            Value(ValueVector{Value(ValueMap{{"layerNo", Value(1)}, {"sectionArr", Value(ValueVector{})}}),
+                              Value(ValueMap{{"layerNo", second}, {"sectionArr", Value(ValueVector{})}})});
+        return d;
+    };
     struct Case {
         const char* what;
         ValueMap desc;
     } cases[] = {
         {"empty", ValueMap{}},
+        {"a layer numbered 7 in place 2", numbered(Value(7))},
+        {"a layer number repeated", numbered(Value(1))},
+        {"a layer number that is no number", numbered(Value("2"))},
         {"no mapSize", without("mapSize")},
         {"no mapData", without("mapData")},
         {"mapSize not a map", with("mapSize", Value(648))},
@@ -108,7 +124,8 @@ TEST_F(GameWorldTest, MalformedLevelsAreRefused) {
     EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(damaged), nullptr);
     EXPECT_EQ(CGameWorldMgr::getInstance()->newGameWorld(dir.path() + "/missing.gmap"), nullptr);
     EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(good), nullptr);
-    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 1u);
+    EXPECT_NE(CGameWorldMgr::getInstance()->newGameWorldWithDesc(numbered(Value(2))), nullptr);
+    EXPECT_EQ(CGameWorldMgr::getInstance()->getGameWorldCount(), 2u);
 }
 
 TEST_F(GameWorldTest, BuildsFromTheDescription) {
@@ -180,6 +197,35 @@ TEST_F(GameWorldTest, RemovalsDuringTheTickWaitForItsEndInLayerOrder) {
     world->removeGameObject(objs[1], -1);
     EXPECT_EQ(journal.back(), "remove L2");
     EXPECT_TRUE(world->getMapLayer(2)->getLayerObjects().empty());
+}
+
+TEST_F(GameWorldTest, ARemovalAskedDuringThePlayersTickWaitsForTheEndOfTheWorldsTick) {
+    // Space makes the player's tick post its jump input; a listener that removes an object
+    // then runs inside the player's tick, which is part of the world's.
+    build(levelDesc(1));
+    std::vector<std::string> journal;
+    auto* o = new Journaled("L1", &journal);
+    world->addGameObject(o, 1);
+    o->release();
+    std::size_t pendingSeen = 0;
+    CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
+        if (e.getEventCodeInt() != UEV_GAME_JUMP_INPUT) return false;
+        journal.push_back("jump input");
+        world->removeGameObject(o, 1);
+        pendingSeen = world->getPendingRemovalCount();
+        return true;
+    });
+    CInputMgr::getInstance();
+    world->start();
+    world->getPlayer()->setPlayerStateTypeForTest(PS_JUMP);
+    director->queueInputEvent([] {
+        vexa::EventKeyboard down(vexa::EventKeyboard::KeyCode::KEY_SPACE, true);
+        vexa::Director::getInstance()->getEventDispatcher()->dispatchEvent(&down);
+    });
+    step();
+    EXPECT_EQ(pendingSeen, 1u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"jump input", "tick L1", "remove L1"}));
+    EXPECT_EQ(world->getPendingRemovalCount(), 0u);
 }
 
 TEST_F(GameWorldTest, TheViewRisesWithThePlayerAndFallsBackAtMostAFifthOfAScreen) {

@@ -10,6 +10,7 @@
 #include "support/GameWorldFixture.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Camera.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,30 @@ TEST_F(ShippedLevelsTest, TheTwoLayerLevelChangesItsCurrentLayer) {
     EXPECT_EQ(world->getCurMapLayerNo(), 2);
     EXPECT_FLOAT_EQ(back->getEffectLv(), 0.0f);
     EXPECT_FALSE(world->changeMapLayerHierarchy(1)); // no third layer
+}
+
+TEST_F(ShippedLevelsTest, EveryBlockTakesItsLayersNumberAsItsPhysicsGroup) {
+    // Different non-zero groups never meet: a block of layer 2 in group 1 would stand in the
+    // way of the player on layer 1.
+    CGameWorld* world = load("map/level_1-2.gmap");
+    ASSERT_NE(world, nullptr);
+    ASSERT_EQ(world->getMapLayerCount(), 2);
+    for (int no = 1; no <= 2; ++no) {
+        int bodies = 0;
+        std::function<void(CBaseMapBlock*)> check = [&](CBaseMapBlock* b) {
+            if (vexa::PhysicsBody* body = b->getPhyBody()) {
+                ++bodies;
+                EXPECT_EQ(body->getGroup(), no) << "layer " << no << ", block type " << b->getBlockType();
+            }
+            if (auto* group = dynamic_cast<CBlockGroup*>(b))
+                for (CBaseMapBlock* inside : group->getInsideBlocks())
+                    check(inside);
+        };
+        for (CMapSection* s : world->getMapLayer(no)->getSections())
+            for (CGameWorldObject* o : s->getObjects())
+                if (auto* b = dynamic_cast<CBaseMapBlock*>(o)) check(b);
+        EXPECT_GT(bodies, 10) << "layer " << no;
+    }
 }
 
 TEST_F(ShippedLevelsTest, EveryLedgeIsWithinOneJumpOfTheOneBelow) {

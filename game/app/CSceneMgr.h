@@ -1,0 +1,57 @@
+#pragma once
+// CSceneMgr: the scene flow over the director, a singleton with no state of its own but the
+// dialog stage. runScene makes a scene the running one (the first, or a replacement at the
+// director's next switch); startGame runs the logo scene. A dialog stage (`hopla --dialog`)
+// shows one dialog over the scene the game shows it over and holds that scene: the game's own
+// scene changes are refused while it is up, so the dialog stays to be looked at.
+
+#include "game/app/CSingleton.h"
+
+#include "engine/base/Rect.h"
+
+#include <string>
+
+namespace vexa {
+class Scene;
+} // namespace vexa
+
+class CSceneMgr : public CSingleton<CSceneMgr> {
+public:
+    /** Tags of the scenes (what getCurSceneType reports). */
+    static constexpr int kGameSceneTag = 101;
+    static constexpr int kStartSceneTag = 201;
+    static constexpr int kLoadingSceneTag = 301;
+    static constexpr int kLogoSceneTag = 401;
+
+    CSceneMgr() = default;
+    ~CSceneMgr() override = default;
+
+    /** Replaces the running scene with scene, or runs it first when there is none. A null
+     *  scene (one that failed to build) is not passed on: the running scene stays. Refused
+     *  while a dialog stage holds its scene. */
+    void runScene(vexa::Scene* scene);
+    /** Runs a new logo scene. */
+    void startGame();
+    /** The running scene, or null. */
+    vexa::Scene* getCurScene() const;
+    /** The running scene's tag, -1 without one. 101 means a game is on stage. */
+    int getCurSceneType() const;
+    /** The visible rectangle: the director's visible origin and size. */
+    vexa::Rect getGameVisRect() const;
+
+    /** Shows dialog type over a new scene of the kind the game shows it over (its stage in the
+     *  dialog table) and holds that scene; the data is initialised first unless the stage is
+     *  the logo scene, whose dialog does it. The dialog is shown on the scene's first frame on
+     *  stage, unless the scene showed one of that type itself. False, with one line in error,
+     *  for a number outside the table, a type not built yet, or a scene that cannot be built. */
+    bool startDialogStage(int type, std::string* error = nullptr);
+    /** True while a dialog stage holds its scene. */
+    bool isDialogStage() const { return _stageType != 0; }
+    /** True when a dialog stage holds a scene other than scene: such a scene is built by the
+     *  game's flow but never runs, so it must not take the dialogs either. */
+    bool isHeldFrom(const vexa::Scene* scene) const { return isDialogStage() && scene != _stageScene; }
+
+private:
+    int _stageType = 0;                       // the dialog a stage shows, 0 without a stage
+    const vexa::Scene* _stageScene = nullptr; // the scene it holds (compared only, never used)
+};

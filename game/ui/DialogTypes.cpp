@@ -1,0 +1,54 @@
+#include "game/ui/DialogTypes.h"
+
+#include "game/ui/dialogs/CUIEnter.h"
+#include "game/ui/dialogs/CUIExitGame.h"
+#include "game/ui/dialogs/CUIGameMain.h"
+#include "game/ui/dialogs/CUILogo.h"
+#include "game/ui/dialogs/CUIMain.h"
+
+#include <new>
+
+namespace {
+
+template <class T>
+CBaseUIDialog* make() {
+    return new (std::nothrow) T();
+}
+
+using S = DialogStage;
+
+constexpr DialogTypeRow kRows[] = {
+    {DT_START, "CUIStart", "test_startUi.csb", S::MENU, nullptr},
+    {DT_GAME_MAIN, "CUIGameMain", "uiGameMain.csb", S::GAME, make<CUIGameMain>},
+    {DT_LOST, "CUILostDialog", "uiLostDialog.csb", S::GAME, nullptr},
+    {DT_WIN, "CUIWinDialog", "uiWinDialog.csb", S::GAME, nullptr},
+    {DT_PAUSE, "CUIPauseDialog", "uipauseDialog.csb", S::GAME, nullptr},
+    {DT_ENTER, "CUIEnter", "enterUi.csb", S::ENTRY, make<CUIEnter>},
+    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
+    {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>},
+    {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, nullptr},
+    {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, nullptr},
+    {DT_TASK, "CUITask", "uiTask.csb", S::MENU, nullptr},
+    {DT_LACK_RES, "CUILackRes", "uiLackRes.csb", S::MENU, nullptr},
+    {DT_LOST2, "CUILostDialog2", "uiLostDialog2.csb", S::GAME, nullptr},
+    {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, nullptr},
+    {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
+    {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},
+    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS, nullptr},
+    {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, nullptr},
+    {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, nullptr},
+    {DT_LOGO, "CUILogo", "uiLogo.csb", S::LOGO, make<CUILogo>},
+    {DT_EXIT_GAME, "CUIExitGame", "uiCloseGame.csb", S::ENTRY, make<CUIExitGame>},
+};
+
+} // namespace
+
+std::span<const DialogTypeRow> dialogTypeRows() {
+    return kRows;
+}
+
+const DialogTypeRow* findDialogType(int type) {
+    for (const DialogTypeRow& row : kRows)
+        if (row.type == type) return &row;
+    return nullptr;
+}

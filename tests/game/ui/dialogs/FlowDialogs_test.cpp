@@ -1,0 +1,136 @@
+// The dialogs the flow walks through in their first forms: the entry screen's play button, the
+// menu's levels and start button, and the HUD's touch area, pause button and end of a run.
+#include "game/ui/DialogFixture.h"
+
+#include "game/app/CEventMgr.h"
+#include "game/app/CSceneMgr.h"
+#include "game/app/UserEventCodes.h"
+#include "game/app/scenes/GameEnterScene.h"
+#include "game/app/scenes/GameLoadingScene.h"
+#include "game/app/scenes/GameScene.h"
+#include "game/app/scenes/LoadingScene.h"
+#include "game/app/scenes/StartScene.h"
+#include "game/record/CtGuide.h"
+#include "game/ui/CUISystem.h"
+#include "game/ui/DialogTypes.h"
+#include "game/ui/dialogs/CUIEnter.h"
+#include "game/ui/dialogs/CUIMain.h"
+
+#include "engine/anim/Armature.h"
+#include "engine/anim/ArmatureAnimation.h"
+#include "engine/anim/SkeletonAnimation.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventTouch.h"
+#include "engine/base/Touch.h"
+#include "engine/io/FileUtils.h"
+#include "engine/ui/Helper.h"
+
+#include <algorithm>
+
+using uitest::DialogFixture;
+
+class FlowDialogsTest : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        prepareGameData();
+        CtGuide::getInstance()->setStep(CtGuide::kFinishedStep);
+    }
+    /** The node named name in the UI root's tree. */
+    vexa::Node* find(const std::string& name) {
+        return vexa::ui::Helper::seekNodeByName(CUISystem::getInstance()->getUIRoot(), name);
+    }
+    template <class T>
+    int stepUntil(int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            step();
+            if (running<T>()) return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(FlowDialogsTest, TheEntryScreenPlaysItsTitleAndItsPlayButtonLeadsToTheMenuOnce) {
+    CSceneMgr::getInstance()->runScene(GameEnterScene::create());
+    step(3);
+    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_ENTER));
+    vexa::Node* armPos = find("Node_armPos");
+    ASSERT_TRUE(armPos && armPos->getChildrenCount() == 1) << "the title skeleton sits at Node_armPos";
+    auto* title = dynamic_cast<vexa::SkeletonAnimation*>(armPos->getChildren()[0]);
+    ASSERT_TRUE(title);
+    auto* arm = dynamic_cast<vexa::Armature*>(find("arm_start"));
+    ASSERT_TRUE(arm);
+    EXPECT_EQ(arm->getAnimation()->getCurrentMovementID(), "state1");
+    takePlayedSounds();
+    tap(find("Button_enter"));
+    EXPECT_EQ(arm->getAnimation()->getCurrentMovementID(), "state2");
+    tap(find("Button_enter"));
+    EXPECT_EQ(takePlayedSounds(), std::vector<std::string>{"play.ogg"}) << "a second tap does nothing";
+    EXPECT_TRUE(running<GameEnterScene>()) << "the menu waits for the press animation";
+    EXPECT_GT(stepUntil<LoadingScene>(30), 0);
+    EXPECT_GT(stepUntil<StartScene>(40), 0);
+}
+
+TEST_F(FlowDialogsTest, TheMenuShowsTheLevelsThatShipSelectsByTapAndStartsTheSelectedOne) {
+    CSceneMgr::getInstance()->runScene(StartScene::create());
+    step(2);
+    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_MAIN));
+    for (int slot = 1; slot <= CUIMain::kLevelSlots; ++slot) {
+        vexa::Node* tile = find("Panel_level_" + std::to_string(slot));
+        ASSERT_TRUE(tile);
+        const bool ships =
+            vexa::FileUtils::getInstance()->isFileExist(CUIMain::levelPath("1-" + std::to_string(slot)));
+        EXPECT_EQ(vexa::ui::Helper::seekNodeByName(tile, "Image_lock")->isVisible(), !ships) << slot;
+    }
+    auto selected = [&](int slot) {
+        return find("Panel_level_" + std::to_string(slot))->getChildByName("Image_selected")->isVisible();
+    };
+    EXPECT_TRUE(selected(1)) << "the newest level";
+    tap(find("Panel_level_2"));
+    EXPECT_TRUE(selected(2));
+    EXPECT_FALSE(selected(1));
+    tap(find("Panel_level_9")); // locked
+    EXPECT_TRUE(selected(2));
+    tap(find("Button_start"));
+    step();
+    auto* loading = running<GameLoadingScene>();
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->getLevelPath(), "map/level_1-2.gmap");
+}
+
+TEST_F(FlowDialogsTest, TheHudPostsAJumpOnEveryTouchDownAndLeadsBackToTheMenuWithoutResultDialogs) {
+    int jumps = 0;
+    CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
+        if (e.getEventCodeInt() == UEV_GAME_JUMP_INPUT) ++jumps;
+        return false;
+    });
+    CSceneMgr::getInstance()->runScene(GameScene::create("map/level_1-1.gmap"));
+    step(2);
+    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_GAME_MAIN));
+    EXPECT_FALSE(find("LBL_jl")->isVisible()) << "the distance shows in endless runs only";
+    for (int i = 0; i < 2; ++i) {
+        vexa::Touch* finger = vexa::Touch::create(0, vexa::Vec2(300, 500));
+        finger->retain();
+        vexa::EventTouch down(vexa::EventTouch::EventCode::BEGAN, {finger});
+        director->getEventDispatcher()->dispatchEvent(&down);
+        vexa::EventTouch up(vexa::EventTouch::EventCode::ENDED, {finger});
+        director->getEventDispatcher()->dispatchEvent(&up);
+        finger->release();
+        step();
+    }
+    EXPECT_EQ(jumps, 2);
+    // A run that ends waits a moment on the finished run, then the menu follows.
+    CEventMgr::getInstance()->dispatchUserEventImm(
+        USER_EVENTDATA(UEC_GAME, vexa::Value(UEV_GAME_STATE_CHANGED), vexa::Value(2)));
+    step(50);
+    EXPECT_TRUE(running<GameScene>());
+    EXPECT_GT(stepUntil<LoadingScene>(20), 0);
+}
+
+TEST_F(FlowDialogsTest, ThePauseButtonOfARunningWorldLeadsBackToTheMenuWhileThereIsNoPauseDialog) {
+    CSceneMgr::getInstance()->runScene(GameScene::create("map/level_1-1.gmap"));
+    step(2);
+    tap(find("Button_pause"));
+    step();
+    EXPECT_TRUE(running<LoadingScene>());
+}

@@ -1,0 +1,83 @@
+// `hopla` starts the game: a fresh headless start reaches the entry screen and waits there,
+// `--dialog` shows one dialog over its scene and holds it, types not built are refused, and
+// `--demo` keeps the engine's demo scene reachable.
+#include "engine/render/Image.h"
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args) {
+    return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --data-dir " + dir.file("data") +
+                                   " --report " + dir.file("r.json") + " " + args);
+}
+
+nlohmann::json report(const testsupport::TempDir& dir) {
+    return nlohmann::json::parse(testsupport::readFile(dir.file("r.json")), nullptr, false);
+}
+
+/** Distinct colours of a picture, sampled on a grid: a drawn screen has many. */
+std::size_t colours(const std::string& png) {
+    vexa::Image image;
+    if (!image.initWithFile(png)) return 0;
+    std::set<uint32_t> seen;
+    for (int y = 0; y < image.getHeight(); y += 9)
+        for (int x = 0; x < image.getWidth(); x += 9)
+            seen.insert(image.getPixelRGBA(x, y));
+    return seen.size();
+}
+
+} // namespace
+
+TEST(GameStart, AFreshStartPastTheTutorialReachesTheEntryScreenAndWaitsThere) {
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--skip-tutorial --frames 300");
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = report(dir);
+    EXPECT_EQ(j["scene_name"], "GameEnterScene");
+    EXPECT_EQ(j["scene"], 401);
+}
+
+TEST(GameStart, ADialogStageShowsTheDialogOverItsSceneAndHoldsIt) {
+    struct Case {
+        const char* type;
+        const char* scene;
+    };
+    for (const Case& c : {Case{"21", "LogoScene"}, Case{"6", "GameEnterScene"}, Case{"23", "GameEnterScene"},
+                          Case{"8", "StartScene"}, Case{"2", "GameScene"}}) {
+        SCOPED_TRACE(c.type);
+        testsupport::TempDir dir;
+        // 100 frames: the logo's 2 s are over and its gate is open, yet the stage holds.
+        auto r =
+            hopla(dir, std::string("--dialog ") + c.type + " --frames 100 --screenshot " + dir.file("d.png"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(report(dir)["scene_name"], c.scene);
+        EXPECT_GT(colours(dir.file("d.png")), 40u) << "a drawn screen";
+    }
+}
+
+TEST(GameStart, DialogTypesThatAreNotBuiltOrDoNotExistAreRefusedWithOneLine) {
+    testsupport::TempDir dir;
+    for (const char* type : {"9", "12", "24"}) {
+        auto r = hopla(dir, std::string("--dialog ") + type + " --frames 2");
+        EXPECT_EQ(r.status, 2) << type;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("'") + type + "'"), std::string::npos) << r.err;
+    }
+    auto r = hopla(dir, "--dialog 9 --frames 2");
+    EXPECT_NE(r.err.find("CUIQiandao"), std::string::npos) << "names the type: " << r.err;
+}
+
+TEST(GameStart, TheDemoSceneStaysReachable) {
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--demo --frames 5");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(report(dir)["scene_name"], "LogoScene");
+}
