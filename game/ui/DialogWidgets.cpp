@@ -30,8 +30,8 @@ bool setImage(vexa::Node* node, const std::string& image) {
     return sprite->setTexture(image);
 }
 
-vexa::ProgressTimer* replaceWithGauge(vexa::Node* root, const std::string& name, vexa::ProgressTimer::Type type,
-                                      bool reverse) {
+vexa::ProgressTimer* replaceWithGauge(vexa::Node* root, const std::string& name,
+                                      vexa::ProgressTimer::Type type, bool reverse) {
     auto* sprite = dynamic_cast<vexa::Sprite*>(root ? vexa::ui::Helper::seekNodeByName(root, name) : nullptr);
     vexa::Node* parent = sprite ? sprite->getParent() : nullptr;
     if (!parent) return nullptr;

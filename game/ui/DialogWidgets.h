@@ -25,7 +25,7 @@ bool setImage(vexa::Node* node, const std::string& image);
  *  sprite's parent, name, place, anchor, scale, z-order, visibility and camera mask; radial gauges
  *  may run the other way round (reverse). Returns the gauge (owned by the tree), or null when
  *  root has no sprite of that name. */
-vexa::ProgressTimer* replaceWithGauge(vexa::Node* root, const std::string& name, vexa::ProgressTimer::Type type,
-                                      bool reverse);
+vexa::ProgressTimer* replaceWithGauge(vexa::Node* root, const std::string& name,
+                                      vexa::ProgressTimer::Type type, bool reverse);
 
 } // namespace dialogwidgets

@@ -152,8 +152,9 @@ TEST_F(FontGeneratorTest, EveryGlyphHasItsOwnPlaceOnThePageAndSitsOnTheBaseline)
 TEST_F(FontGeneratorTest, AWordGlyphDrawsItsTextAndAnEmptyWordNothing) {
     FontConfig cfg;
     std::string error;
-    ASSERT_TRUE(parse("face DejaVuSans-Bold.ttf\nsize 30\nchars 5\nword s \"Collect \"\nword j\nword t Reach\n",
-                      cfg, error))
+    ASSERT_TRUE(
+        parse("face DejaVuSans-Bold.ttf\nsize 30\nchars 5\nword s \"Collect \"\nword j\nword t Reach\n", cfg,
+              error))
         << error;
     EXPECT_EQ(cfg.words.at(U's'), "Collect ");
     EXPECT_EQ(cfg.words.at(U'j'), "");

@@ -93,7 +93,8 @@ bool parseFontConfig(const std::string& text, const std::string& fileName, const
                 return fail("word takes one character, then the text it draws");
             std::string text = gap == std::string::npos ? std::string() : trim(rest.substr(gap));
             // Quotes keep blanks at the ends of the word ("Collect ").
-            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+                text = text.substr(1, text.size() - 2);
             std::vector<char32_t> check;
             if (!text.empty() && !decodeUtf8(text, check)) return fail("word text is not valid UTF-8");
             if (cfg.words.count(cp[0])) return fail("word " + first + " is given twice");

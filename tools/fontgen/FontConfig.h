@@ -25,9 +25,9 @@ struct FontConfig {
     // Glyphs that draw a word: the code point's picture is this text set in the face (empty: a
     // glyph that draws nothing and takes no room). Their code points are in glyphs too.
     std::map<char32_t, std::string> words;
-    Rgba fillTop;                 // fill colour at the top of the tallest glyph
-    Rgba fillBottom;              // fill colour at the baseline (same as fillTop: no gradient)
-    int outline = 0;              // outline width in pixels, 0: none
+    Rgba fillTop;    // fill colour at the top of the tallest glyph
+    Rgba fillBottom; // fill colour at the baseline (same as fillTop: no gradient)
+    int outline = 0; // outline width in pixels, 0: none
     Rgba outlineColour{0, 0, 0, 255};
     bool shadow = false; // a copy of the outlined glyph under it, shifted by shadowX/Y
     int shadowX = 0;     // pixels, right

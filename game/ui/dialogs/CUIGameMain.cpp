@@ -98,17 +98,19 @@ bool CUIGameMain::init(const std::string& fileName) {
     if (vexa::Node* dot = getNodeChildRecursive("clock_dot"))
         dot->setLocalZOrder((_clock ? _clock->getLocalZOrder() : 0) + 10);
     // Everything that a goal, a countdown or an event shows starts hidden.
-    for (const char* name : {"Sprite_height", "Sprite_time", "Sprite_time_sub", "ArmatureNode_time", "clock_dot",
-                             "Image_timeAndHeight", "Image_bgCoinAbout", "tooltipsGoal", "Image_timefreeze",
-                             "Panel_djs", "countdowmbg", "djs1num", "readyImg", "useItem1", "Image_bosshint",
-                             "img_bouns", "ArmatureNode_boss", "Image_stageinfo"})
+    for (const char* name :
+         {"Sprite_height", "Sprite_time", "Sprite_time_sub", "ArmatureNode_time", "clock_dot",
+          "Image_timeAndHeight", "Image_bgCoinAbout", "tooltipsGoal", "Image_timefreeze", "Panel_djs",
+          "countdowmbg", "djs1num", "readyImg", "useItem1", "Image_bosshint", "img_bouns",
+          "ArmatureNode_boss", "Image_stageinfo"})
         setShown(getNodeChildRecursive(name), false);
 
     CGameWorld* w = world();
     const bool endless = w && w->type() == 2;
     setShown(getNodeChildRecursive("LBL_jl"), endless);
     CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
-    if (endless && record && record->isSelectItem(GIT_TIMEFREEZE)) setShown(getNodeChildRecursive("useItem1"), true);
+    if (endless && record && record->isSelectItem(GIT_TIMEFREEZE))
+        setShown(getNodeChildRecursive("useItem1"), true);
     // The tutorial's runs cannot be paused.
     if (CtGuide* guide = CtGuide::getInstance(); guide && guide->isGuideing())
         setShown(getNodeChildRecursive("Button_pause"), false);
@@ -127,7 +129,8 @@ bool CUIGameMain::init(const std::string& fileName) {
                 return false; // the touch goes on to whatever lies below
             };
             _touchListener.reset(l);
-            vexa::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, touch);
+            vexa::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+                l, touch);
         }
     }
     root->schedule([this](float dt) { update(dt); }, kUpdateKey);
@@ -181,7 +184,8 @@ void CUIGameMain::setGoalInfo(int done, int target) {
 void CUIGameMain::setjl(float height) {
     char text[32];
     const float metres = std::floor(height / 10.0f);
-    std::snprintf(text, sizeof text, "%d m", std::isfinite(metres) ? static_cast<int>(std::clamp(metres, -1e9f, 1e9f)) : 0);
+    std::snprintf(text, sizeof text, "%d m",
+                  std::isfinite(metres) ? static_cast<int>(std::clamp(metres, -1e9f, 1e9f)) : 0);
     setText(getNodeChildRecursive("LBL_jl"), text);
 }
 
@@ -202,7 +206,8 @@ void CUIGameMain::update(float) {
     if (!c || !w) return;
     const float elapsed = std::max(w->getThisGameUseTime(), 0.0f);
     if (_gameLimitType1 == GAMELIMIT_GAUGE_TIME) {
-        const auto* time = static_cast<const CResultCondition_Time*>(c->getCondition(CResultCondition::TYPE_TIME));
+        const auto* time =
+            static_cast<const CResultCondition_Time*>(c->getCondition(CResultCondition::TYPE_TIME));
         const bool rewindPending = p && !p->isTimeRewindSpent();
         if (!rewindPending || w->type() == 2)
             setTimePrecent(percentOf(elapsed, time ? time->target : 0.0f));

@@ -172,11 +172,11 @@ private:
     vexa::RefPtr<vexa::EventListenerTouchOneByOne> _touchListener; // on "Panel_touch"
     vexa::RefPtr<CGameResultChecker> _checker; // the world's, taken at refreshGameLimitInfo; may be null
     // The gauges that replace their pictures in the layout (children of the layout's nodes).
-    vexa::ProgressTimer* _heightBar = nullptr;   // "Sprite_height"
-    vexa::ProgressTimer* _clock = nullptr;       // "Sprite_time"
-    vexa::ProgressTimer* _subClock = nullptr;    // "Sprite_time_sub"
+    vexa::ProgressTimer* _heightBar = nullptr;     // "Sprite_height"
+    vexa::ProgressTimer* _clock = nullptr;         // "Sprite_time"
+    vexa::ProgressTimer* _subClock = nullptr;      // "Sprite_time_sub"
     vexa::ProgressTimer* _countdownRing = nullptr; // "countdowms"
-    vexa::ProgressTimer* _itemRing = nullptr;    // "ItemCountdowms"
+    vexa::ProgressTimer* _itemRing = nullptr;      // "ItemCountdowms"
     int _gameLimitType1 = GAMELIMIT_GAUGE_NONE;
     int _gameLimitType2 = GAMELIMIT_COUNTER_NONE;
     int _stageNum = 0; // the endless stage last reached (event 1028)

@@ -86,7 +86,8 @@ std::string formatted(const char* format, int n) {
 // The state an event of class UEC_PLAYER_STATE carries, or null.
 const CPlayerState* stateOf(const USER_EVENTDATA& e) {
     const vexa::Value& v = e.getEventData();
-    return v.getType() == vexa::Value::Type::POINTER ? static_cast<const CPlayerState*>(v.asPointer()) : nullptr;
+    return v.getType() == vexa::Value::Type::POINTER ? static_cast<const CPlayerState*>(v.asPointer())
+                                                     : nullptr;
 }
 
 } // namespace
@@ -108,7 +109,8 @@ void CUIGameMain::onCountdown(const USER_EVENTDATA& e) {
     const vexa::Value& v = e.getEventData();
     // The start state sends itself; the pause dialog's resume countdown sends its number.
     if (v.getType() == vexa::Value::Type::POINTER) {
-        const auto* start = dynamic_cast<const CPlayerState_Start*>(static_cast<const CPlayerState*>(v.asPointer()));
+        const auto* start =
+            dynamic_cast<const CPlayerState_Start*>(static_cast<const CPlayerState*>(v.asPointer()));
         if (start) showStartCount(start->getStartValue(), start->getCountdown());
     } else if (v.getType() == vexa::Value::Type::INTEGER) {
         showResumeCount(v.asInt());
@@ -198,7 +200,8 @@ void CUIGameMain::onTimeFreeze(const USER_EVENTDATA& e) {
     vexa::Node* tint = getNodeChildRecursive("Image_timefreeze");
     if (!tint) return;
     const vexa::Value& v = e.getEventData();
-    const bool open = v.getType() == vexa::Value::Type::MAP && vexa::valueForKey(v.asValueMap(), "open").asBool();
+    const bool open =
+        v.getType() == vexa::Value::Type::MAP && vexa::valueForKey(v.asValueMap(), "open").asBool();
     tint->stopAllActions();
     if (open) {
         tint->setOpacity(0);
@@ -248,7 +251,8 @@ void CUIGameMain::onStageChangeBegins(const USER_EVENTDATA&) {
         wheel->stopAllActions();
         wheel->runAction(vexa::RepeatForever::create(vexa::RotateBy::create(2.0f, 360.0f)));
     }
-    getRootNode()->scheduleOnce([](float) { post(UEV_GAME_BUILD_NEXT_STAGE); }, kStageBannerTime, kStageBannerKey);
+    getRootNode()->scheduleOnce([](float) { post(UEV_GAME_BUILD_NEXT_STAGE); }, kStageBannerTime,
+                                kStageBannerKey);
 }
 
 void CUIGameMain::onStageStarted(const USER_EVENTDATA&) {
@@ -300,7 +304,8 @@ void CUIGameMain::onBossArrived(const USER_EVENTDATA&) {
         sky->setTextureRect(vexa::Rect(0.0f, 0.0f, visible.width, tex.height));
         sky->setAnchorPoint(vexa::Vec2::ZERO);
         if (tex.height > 0.0f) sky->setScaleY(visible.height / tex.height);
-        sky->setPosition(warning->getParent()->convertToNodeSpace(vexa::Director::getInstance()->getVisibleOrigin()));
+        sky->setPosition(
+            warning->getParent()->convertToNodeSpace(vexa::Director::getInstance()->getVisibleOrigin()));
         sky->setOpacity(0);
         warning->getParent()->addChild(sky, warning->getLocalZOrder() + 1);
         sky->setCameraMask(warning->getCameraMask(), true);
@@ -308,14 +313,14 @@ void CUIGameMain::onBossArrived(const USER_EVENTDATA&) {
             vexa::Sequence::create({vexa::FadeTo::create(0.8f, 180), vexa::FadeTo::create(0.8f, 0)})));
     }
     vexa::RefPtr<vexa::Sprite> pulse(sky && sky->getParent() ? sky : nullptr);
-    warning->getAnimation()->setMovementEventCallFunc(
-        [pulse](vexa::Armature* a, vexa::MovementEventType type, const std::string&) {
-            if (type == vexa::MovementEventType::START) return;
-            a->setVisible(false);
-            if (!pulse || !pulse->getParent()) return;
-            pulse->stopAllActions();
-            pulse->runAction(vexa::Sequence::create({vexa::FadeOut::create(0.5f), vexa::RemoveSelf::create()}));
-        });
+    warning->getAnimation()->setMovementEventCallFunc([pulse](vexa::Armature* a, vexa::MovementEventType type,
+                                                              const std::string&) {
+        if (type == vexa::MovementEventType::START) return;
+        a->setVisible(false);
+        if (!pulse || !pulse->getParent()) return;
+        pulse->stopAllActions();
+        pulse->runAction(vexa::Sequence::create({vexa::FadeOut::create(0.5f), vexa::RemoveSelf::create()}));
+    });
     warning->getAnimation()->play("state", -1, 0);
 }
 

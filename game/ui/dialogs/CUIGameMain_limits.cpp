@@ -110,7 +110,8 @@ void CUIGameMain::refreshGameLimitInfo() {
     const CGameResultChecker* c = _checker.get();
     if (!c) return;
 
-    const auto* height = static_cast<const CResultCondition_height*>(c->getCondition(CResultCondition::TYPE_HEIGHT));
+    const auto* height =
+        static_cast<const CResultCondition_height*>(c->getCondition(CResultCondition::TYPE_HEIGHT));
     int gauge = GAMELIMIT_GAUGE_NONE;
     if (c->getCondition(CResultCondition::TYPE_TIME))
         gauge = GAMELIMIT_GAUGE_TIME;
@@ -142,7 +143,8 @@ void CUIGameMain::setGameLimitType1(int t) {
     vexa::Node* frame = getNodeChildRecursive("Image_timeAndHeight");
     switch (t) {
     case GAMELIMIT_GAUGE_NONE:
-        for (vexa::Node* n : {static_cast<vexa::Node*>(_heightBar), static_cast<vexa::Node*>(_clock), dot, frame})
+        for (vexa::Node* n :
+             {static_cast<vexa::Node*>(_heightBar), static_cast<vexa::Node*>(_clock), dot, frame})
             setShown(n, false);
         break;
     case GAMELIMIT_GAUGE_TIME:
@@ -158,7 +160,8 @@ void CUIGameMain::setGameLimitType1(int t) {
         const float h = winHeight(_checker.get());
         setShown(getNodeChildRecursive("tooltipsGoal"), h > 0.0f);
         setGoalText(formatted("ty %d m ", pixelHeight2m(h)), nullptr);
-        if (vexa::Node* text = getNodeChildRecursive("BitmapFontLabel_goal")) text->setAnchorPoint(vexa::Vec2(0.5f, 0.5f));
+        if (vexa::Node* text = getNodeChildRecursive("BitmapFontLabel_goal"))
+            text->setAnchorPoint(vexa::Vec2(0.5f, 0.5f));
         break;
     }
     default:
@@ -205,13 +208,15 @@ int CUIGameMain::counterTarget() const {
         return s ? s->target : 0;
     }
     case GAMELIMIT_COUNTER_GLOWWORM:
-        return largerCount(firstWith<CResultCondition_GlowwormNum>(c, CResultCondition::TYPE_GLOWWORM_NUM, EGS_WON));
+        return largerCount(
+            firstWith<CResultCondition_GlowwormNum>(c, CResultCondition::TYPE_GLOWWORM_NUM, EGS_WON));
     case GAMELIMIT_COUNTER_HEIGHT:
         return pixelHeight2m(winHeight(c));
     case GAMELIMIT_COUNTER_ALL_COINS:
         return largerCount(firstWith<CResultCondition_coinNum>(c, CResultCondition::TYPE_COIN_NUM, EGS_WON));
     default:
-        return largerCount(firstWith<CResultCondition_oneCoinNum>(c, CResultCondition::TYPE_ONE_COIN_NUM, EGS_WON));
+        return largerCount(
+            firstWith<CResultCondition_oneCoinNum>(c, CResultCondition::TYPE_ONE_COIN_NUM, EGS_WON));
     }
 }
 
