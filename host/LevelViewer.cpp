@@ -9,7 +9,6 @@
 #include "game/world/CGameWorldMgr.h"
 
 #include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -54,8 +53,7 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
         world->start();
         // The view climbs by itself: the player is carried up, never started (no countdown,
         // no gravity, no falls), and reported as jumping so the run's clock runs.
-        if (vexa::Scheduler* s = vexa::Director::getInstance()->getScheduler())
-            s->unschedule(CGameWorld::kPlayerStartKey, world);
+        world->cancelPlayerStart();
         if (CPlayer* player = world->getPlayer()) player->setPlayerStateTypeForTest(PS_JUMP);
     });
     scene->setOnExitCallback([world] { world->end(); });

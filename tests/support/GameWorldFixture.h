@@ -23,7 +23,6 @@
 
 #include "engine/action/Action.h"
 #include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
@@ -191,7 +190,7 @@ protected:
      *  tests that move the player themselves (the start countdown would hold it on the
      *  ground under gravity, and its jumps and falls would move it). */
     static void holdPlayerStart(CGameWorld* w) {
-        if (w) vexa::Director::getInstance()->getScheduler()->unschedule(CGameWorld::kPlayerStartKey, w);
+        if (w) w->cancelPlayerStart();
     }
     /** Adds a code-built section on top of layer's stack. */
     static CMapSection* stackSection(CMapLayer* layer, vexa::Node* node) {

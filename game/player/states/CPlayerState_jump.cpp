@@ -1,8 +1,14 @@
 #include "game/player/states/CPlayerState_jump.h"
 
+#include "game/app/CEventMgr.h"
+#include "game/app/CSceneMgr.h"
 #include "game/app/PLAYER_CONFIGDATA.h"
+#include "game/app/UserEventCodes.h"
 #include "game/player/CPlayer.h"
 #include "game/player/states/PlayerStateActions.h"
+#include "game/record/CtGuide.h"
+#include "game/ui/dialogs/CUIGuide.h"
+#include "game/world/CGameWorld.h"
 #include "game/world/CWorldObjectHandle.h"
 
 #include "engine/action/ActionEase.h"
@@ -10,6 +16,8 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionMove.h"
 #include "engine/action/Sequence.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 
 #include <new>
 
@@ -45,13 +53,36 @@ bool CPlayerState_jump::enterState(USER_EVENTDATA e) {
 }
 
 void CPlayerState_jump::exitState() {
-    if (!_guideShown && _player) showJumpGuide();
+    CtGuide* guide = CtGuide::getInstance();
+    if (!_guideShown && _player && guide && guide->getStep() == 3) showJumpGuide();
     playerstate::stopTaggedAction(_player, kActionTag);
     CPlayerState::exitState();
 }
 
 void CPlayerState_jump::showJumpGuide() {
-    // TODO(guide): the lesson needs the guide dialog.
+    _guideShown = true;
+    CGameWorld* world = _player->getGameWorld();
+    vexa::Director* director = vexa::Director::peekInstance();
+    if (!world || !director) return;
+    // Out of the state change, on the next frame: the world stops, the guide shows how to jump
+    // in the air, and its tap lets the world go on with a double jump.
+    director->getScheduler()->performFunctionInMainThread(whileInWorld(world, [](CGameWorld* w) {
+        CtGuide* g = CtGuide::_singleton;
+        if (!g) return;
+        g->showGuideWhenFree(whileInWorld(w, [](CGameWorld* paused) {
+            paused->pause();
+            CUIGuide::open(3, nullptr, whileInWorld(paused, [](CGameWorld* resumed) {
+                               CSceneMgr* scenes = CSceneMgr::_singleton;
+                               if (scenes && scenes->getCurSceneType() == CSceneMgr::kGameSceneTag)
+                                   resumed->resume();
+                               vexa::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+                                   if (CEventMgr* bus = CEventMgr::_singleton)
+                                       bus->dispatchUserEventImm(
+                                           USER_EVENTDATA(UEC_GAME, UEV_GAME_JUMP_INPUT));
+                               });
+                           }));
+        }));
+    }));
 }
 
 bool CPlayerState_jump::onPlayerEvent(const std::string& name, USER_EVENTDATA e) {

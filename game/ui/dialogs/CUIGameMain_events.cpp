@@ -12,6 +12,7 @@
 #include "game/record/CtGuide.h"
 #include "game/ui/CUISystem.h"
 #include "game/ui/DialogWidgets.h"
+#include "game/ui/dialogs/CUIGuide.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
@@ -416,15 +417,16 @@ void CUIGameMain::onGameResult() {
     }
     if (w->getGameState() != EGS_LOST) return;
 
-    const int step = CtGuide::getInstance() ? CtGuide::getInstance()->getStep() : CtGuide::kFinishedStep;
+    CtGuide* guide = CtGuide::getInstance();
+    const int step = guide ? guide->getStep() : CtGuide::kFinishedStep;
     if (step == 2 || step == 3) {
-        // The tutorial's first runs end in no result: the guide explains and play goes on.
-        // Until the guide dialog can say it, play goes on at the next frame.
+        // The tutorial's first runs end in no result: the guide explains, and its tap lets the
+        // run go on (or start again).
         w->pause();
-        CWorldObjectHandle<CGameWorld> handle(w);
-        vexa::Director::getInstance()->getScheduler()->performFunctionInMainThread([handle] {
-            if (handle.get()) tutorialLossDone();
-        });
+        guide->showGuideWhenFree(whileInWorld(w, [](CGameWorld* paused) {
+            paused->pause();
+            CUIGuide::open(2, nullptr, whileInWorld(paused, [](CGameWorld*) { tutorialLossDone(); }));
+        }));
         return;
     }
     if (w->type() == 2) {

@@ -4,20 +4,11 @@
 #include "game/app/scenes/GameScene.h"
 #include "game/app/scenes/StartScene.h"
 #include "game/record/CGameRecordDataMgr.h"
-#include "game/ui/CBaseUIDialog.h"
+#include "game/ui/dialogs/CUILackRes.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
 namespace rundialog {
-
-namespace {
-
-void refuse() {
-    // The lack-of-resource dialog joins here when it exists; the refusal sounds meanwhile.
-    CBaseUIDialog::playSound("wrong.ogg");
-}
-
-} // namespace
 
 CGameWorld* currentWorld() {
     CGameWorldMgr* worlds = CGameWorldMgr::_singleton;
@@ -27,8 +18,7 @@ CGameWorld* currentWorld() {
 bool canPayRun() {
     CGameWorld* w = currentWorld();
     CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
-    const int cost = w && w->type() == 2 ? 2 : 1;
-    return record && record->getPower() >= cost;
+    return record && record->checkRunPower(w ? w->type() : 1) == PURCHASE_DONE;
 }
 
 bool restartLevel() {
@@ -49,11 +39,11 @@ void goToStartScene() {
 }
 
 void refuseForLackOfPower() {
-    refuse();
+    CUILackRes::showLack(PURCHASE_LACK_POWER);
 }
 
 void refuseForLackOfGems() {
-    refuse();
+    CUILackRes::showLack(PURCHASE_LACK_GEM);
 }
 
 } // namespace rundialog

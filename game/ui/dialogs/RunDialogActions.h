@@ -9,8 +9,8 @@ namespace rundialog {
 
 /** The run on stage (the world manager's front world), or null. */
 CGameWorld* currentWorld();
-/** True when the player holds the power a new run of the current world costs (1 for a story
- *  level, 2 for the endless world; the world's start takes it). */
+/** True when the player holds the whole power a new run of the current world costs (1 for a
+ *  story level, 2 for the endless world; the world's start takes it). */
 bool canPayRun();
 /** Restarts the level when the player can pay its run; otherwise refuses for lack of power.
  *  False when refused (or there is no game scene to restart). */

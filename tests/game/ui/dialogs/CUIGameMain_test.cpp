@@ -8,6 +8,7 @@
 #include "game/player/states/CPlayerState.h"
 #include "game/player/states/CPlayerState_Start.h"
 #include "game/app/scenes/GameLoadingScene.h"
+#include "game/ui/dialogs/CUIGuide.h"
 
 #include "engine/anim/Armature.h"
 #include "engine/base/Director.h"
@@ -412,6 +413,12 @@ TEST_F(HudTest, TheEndOfARunOpensItsResultDialog) {
         std::function<void()> end;
         int dialog;
     } cases[] = {
+        {"the height is reached",
+         [&] {
+             player()->getRenderNode()->setPositionY(6000.0f);
+             step();
+         },
+         DT_WIN},
         {"dead with revives and time left", [&] { killPlayer(); }, DT_LOST},
         {"dead with the revives used up",
          [&] {
@@ -433,7 +440,7 @@ TEST_F(HudTest, TheEndOfARunOpensItsResultDialog) {
         step(2);
         shown.clear();
         c.end();
-        EXPECT_EQ(world()->getGameState(), EGS_LOST);
+        EXPECT_EQ(world()->getGameState(), c.dialog == DT_WIN ? EGS_WON : EGS_LOST);
         EXPECT_EQ(shown, (std::vector<int>{c.dialog}));
     }
 }
@@ -441,11 +448,22 @@ TEST_F(HudTest, TheEndOfARunOpensItsResultDialog) {
 TEST_F(HudTest, TheTutorialRevivesADeadPlayerAndRestartsALevelLostByItsTime) {
     record()->changeGuideStep(2); // the first run of a fresh player
     runLevel();
+    auto closeGuide = [&](int type) {
+        step(2);
+        CUIGuide* guide = CtGuide::getInstance()->getShownGuide();
+        ASSERT_TRUE(guide);
+        EXPECT_EQ(guide->getShowType(), type);
+        EXPECT_TRUE(world()->isPaused());
+        tap(find("Panel_di"));
+        step();
+    };
+    closeGuide(1); // the run opens with a word of the guide
     shown.clear();
     const int gems = record()->getGemNum();
     killPlayer();
-    step(2);
-    EXPECT_TRUE(shown.empty()) << "no result dialog in the tutorial";
+    EXPECT_TRUE(world()->isPaused());
+    closeGuide(2);
+    EXPECT_EQ(shown, (std::vector<int>{DT_GUIDE})) << "no result dialog in the tutorial";
     EXPECT_EQ(world()->getGameState(), EGS_PLAYING);
     EXPECT_FALSE(world()->isPaused());
     EXPECT_FALSE(player()->isDead());
@@ -455,9 +473,34 @@ TEST_F(HudTest, TheTutorialRevivesADeadPlayerAndRestartsALevelLostByItsTime) {
     // Lost by the time limit the player lives: a revive would be refused and lose again, so
     // the level starts over.
     world()->setThisGameUseTime(200.0f);
-    step(3);
-    EXPECT_TRUE(shown.empty());
+    step();
+    ASSERT_EQ(world()->getGameState(), EGS_LOST);
+    closeGuide(2);
+    step();
     auto* loading = running<GameLoadingScene>();
     ASSERT_TRUE(loading) << "the level is loaded again";
     EXPECT_EQ(loading->getLevelPath(), "map/level_1-1.gmap");
+}
+
+TEST_F(HudTest, TheSecondTutorialLevelsFirstFallTeachesTheDoubleJumpOnce) {
+    record()->changeGuideStep(3);
+    runLevel("map/level_1-2.gmap");
+    int frames = 0;
+    while (player()->getPlayerStateType() != PS_DROP && frames++ < 300)
+        step();
+    ASSERT_EQ(player()->getPlayerStateType(), PS_DROP) << "the first jump after go ended";
+    step(2);
+    CUIGuide* guide = CtGuide::getInstance()->getShownGuide();
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->getShowType(), 3);
+    EXPECT_TRUE(world()->isPaused());
+    tap(find("Panel_di"));
+    step(2);
+    EXPECT_FALSE(world()->isPaused());
+    EXPECT_EQ(player()->getPlayerStateType(), PS_TWO_JUMP) << "the guide's tap jumps in the air";
+    // Later falls go on without the lesson.
+    for (int i = 0; i < 120; ++i)
+        step();
+    EXPECT_FALSE(CtGuide::getInstance()->getShownGuide());
+    EXPECT_FALSE(world()->isPaused());
 }

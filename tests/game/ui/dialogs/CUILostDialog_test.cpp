@@ -61,7 +61,8 @@ TEST_F(LostTest, AReviveWithoutTheGemsSaysSoAndTheDialogStays) {
     EXPECT_TRUE(isOpen(DT_LOST));
     EXPECT_TRUE(player()->isDead());
     EXPECT_EQ(record()->getGemNum(), 1);
-    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "wrong.ogg"}));
+    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "wrong.ogg", "popup.ogg"}));
+    EXPECT_TRUE(isOpen(DT_LACK_RES)) << "for gems";
 }
 
 TEST_F(LostTest, OnceTheTimeIsUpTheReviveGroupIsGone) {

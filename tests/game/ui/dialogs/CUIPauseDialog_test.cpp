@@ -78,7 +78,9 @@ TEST_F(PauseTest, RestartChecksTheRunsWholePriceFirst) {
     tap(find("Button_restart"));
     step();
     EXPECT_TRUE(running<GameScene>()) << "no power: no new run";
-    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "wrong.ogg"}));
+    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "wrong.ogg", "popup.ogg"}));
+    EXPECT_TRUE(isOpen(DT_LACK_RES));
+    CUISystem::getInstance()->getUIRoot()->getChildByTag(DT_LACK_RES)->removeFromParent();
     record()->addPower(1);
     tap(find("Button_restart"));
     step();

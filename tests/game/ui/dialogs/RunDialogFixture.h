@@ -39,6 +39,7 @@ protected:
             if (e.getEventCodeInt() == UEV_GAME_DIALOG_SHOWN) {
                 auto* d = static_cast<CBaseUIDialog*>(e.getEventData().asPointer());
                 shown.push_back(d->getDlgType());
+                lastShown = d;
                 if (d->getDlgType() == DT_GAME_MAIN) sceneHud = static_cast<CUIGameMain*>(d);
             }
             if (e.getEventCodeInt() == UEV_GAME_COUNTDOWN &&
@@ -79,9 +80,10 @@ protected:
         step();
     }
 
-    std::vector<int> shown;          // dialog types, in the order shown
-    CUIGameMain* sceneHud = nullptr; // the HUD shown last (not owned: it lives while shown)
-    std::vector<int> resumeCounts;   // the resume countdown's numbers (event 1014 with an int)
+    std::vector<int> shown;             // dialog types, in the order shown
+    CUIGameMain* sceneHud = nullptr;    // the HUD shown last (not owned: it lives while shown)
+    CBaseUIDialog* lastShown = nullptr; // the dialog shown last (not owned: it lives while shown)
+    std::vector<int> resumeCounts;      // the resume countdown's numbers (event 1014 with an int)
 };
 
 } // namespace uitest
