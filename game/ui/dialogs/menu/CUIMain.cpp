@@ -32,6 +32,8 @@ constexpr int kBottomBarZ = 3000;
 constexpr int kResourceBarZ = 300;
 /** The embedded dialogs lie under the bottom bar. */
 constexpr int kEmbeddedZ = 1500;
+/** Design units between the bottom bar and an embedded dialog's content. */
+constexpr float kEmbeddedMargin = 6.0f;
 
 void setLabel(vexa::Node* node, const std::string& text) {
     if (auto* bm = dynamic_cast<vexa::ui::TextBMFont*>(node))
@@ -258,10 +260,51 @@ void CUIMain::showEmbedded(CBaseUIDialog* dialog) {
     if (!dialog || dialog->isShown() || !getRootNode()) return;
     dialog->show(getRootNode());
     if (vexa::Node* root = dialog->getRootNode()) root->setLocalZOrder(kEmbeddedZ);
+    fitAboveBottomBar(dialog);
 }
 
 void CUIMain::hideEmbedded(CBaseUIDialog* dialog) {
     if (dialog && dialog->isShown()) dialog->hide();
+}
+
+void CUIMain::fitAboveBottomBar(CBaseUIDialog* dialog) {
+    // The dialog is made for the whole screen; here the bottom bar lies over its lower edge.
+    // Its content ("Panel_root") shrinks into the space between the bar and the screen's top;
+    // the dim behind it still covers everything. Sizes, not bounding boxes: an opening
+    // animation may be scaling the content's children right now. The embedded dialogs are the
+    // menu's own and shown nowhere else, and a content that fits already stays as it is.
+    vexa::Node* content =
+        dialog && dialog->getRootNode() ? dialog->getRootNode()->getChildByName("Panel_root") : nullptr;
+    vexa::Node* parent = content ? content->getParent() : nullptr;
+    vexa::Node* barBg = seek(_bottom, "Image_bottomBg");
+    if (!parent || !barBg || !_bottom || !_bottom->isVisible()) return;
+    float low = 0.0f, high = 0.0f;
+    bool any = false;
+    for (vexa::Node* child : content->getChildren()) {
+        if (!child->isVisible()) continue;
+        const float y0 = child->getPosition().y - child->getAnchorPoint().y * child->getContentSize().height;
+        const float y1 = y0 + child->getContentSize().height;
+        low = any ? std::min(low, y0) : y0;
+        high = any ? std::max(high, y1) : y1;
+        any = true;
+    }
+    if (!any || high <= low) return;
+    const vexa::Size visible = vexa::Director::getInstance()->getVisibleSize();
+    const vexa::Vec2 origin = vexa::Director::getInstance()->getVisibleOrigin();
+    const vexa::Rect bar = barBg->getBoundingBox();
+    const float barTop =
+        parent->convertToNodeSpace(_bottom->convertToWorldSpace(vexa::Vec2(0.0f, bar.getMaxY()))).y +
+        kEmbeddedMargin;
+    const float top = parent->convertToNodeSpace(vexa::Vec2(0.0f, origin.y + visible.height)).y;
+    const float s0 = content->getScale();
+    const float ay = content->getAnchorPointInPoints().y;
+    const vexa::Vec2 pos = content->getPosition();
+    const float bottomNow = pos.y + (low - ay) * s0;
+    if (bottomNow >= barTop || top <= barTop) return;
+    const float s = s0 * std::min(1.0f, (top - barTop) / ((high - low) * s0));
+    const float middle = (top + barTop) / 2.0f;
+    content->setScale(s);
+    content->setPosition(vexa::Vec2(pos.x, middle - ((low + high) / 2.0f - ay) * s));
 }
 
 void CUIMain::refreshGDIa(int panel) {
@@ -275,9 +318,9 @@ void CUIMain::refreshGDIa(int panel) {
     if (!shown || shown->embeddedDialog != DT_SHOP) hideEmbedded(_shop.get());
     if (!shown || shown->embeddedDialog != DT_TASK) hideEmbedded(_task.get());
     if (!shown) return;
+    if (_bottom) _bottom->setVisible(shown->bottomBar);
     if (shown->embeddedDialog == DT_SHOP) showEmbedded(_shop.get());
     if (shown->embeddedDialog == DT_TASK) showEmbedded(_task.get());
-    if (_bottom) _bottom->setVisible(shown->bottomBar);
     if (vexa::Node* tabs = getNodeChildRecursive("Panel_tabs")) tabs->setVisible(shown->tabs);
     if (shown->startLook && _startButton) setImage(seek(_startButton, "star_4"), shown->startLook);
     // The settings button is the way back from the endless panel.

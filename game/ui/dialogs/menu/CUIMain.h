@@ -206,6 +206,8 @@ private:
     /** Shows an embedded dialog under the menu's root (below the bottom bar) / hides it. */
     void showEmbedded(CBaseUIDialog* dialog);
     void hideEmbedded(CBaseUIDialog* dialog);
+    /** Shrinks an embedded dialog's content into the space above the bottom bar. */
+    void fitAboveBottomBar(CBaseUIDialog* dialog);
     void onDialogHidden(CBaseUIDialog* dialog);
     void post(int code, const vexa::Value& data = vexa::Value());
 

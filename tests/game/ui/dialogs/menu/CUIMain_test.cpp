@@ -21,6 +21,7 @@
 #include "game/ui/dialogs/menu/CEndlessRankList.h"
 #include "game/ui/dialogs/menu/CUIStart.h"
 
+#include "engine/base/Director.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/audio/MusicEngine.h"
 #include "engine/base/Configuration.h"
@@ -646,6 +647,18 @@ TEST_F(MenuTest, RequestsFromOtherScreensSelectWhatTheyName) {
     ASSERT_TRUE(shop && shop->isShown());
     EXPECT_EQ(shop->getCurrentTab(), CUIShop::TAB_POWER);
     EXPECT_TRUE(shown(find(menu, "Panel_bottom"))) << "the bottom bar stays over the shop";
+    {
+        // ... and hides none of it: the shop's frame sits above the bar, inside the screen.
+        step(12); // its opening animation
+        vexa::Node* frame = find(shop->getRootNode(), "Panel_shop");
+        vexa::Node* bar = find(menu, "Image_bottomBg");
+        ASSERT_TRUE(frame && bar);
+        const float frameBottom = frame->convertToWorldSpace(vexa::Vec2(0, 0)).y;
+        const float frameTop = frame->convertToWorldSpace(vexa::Vec2(0, frame->getContentSize().height)).y;
+        const float barTop = bar->convertToWorldSpace(vexa::Vec2(0, bar->getContentSize().height)).y;
+        EXPECT_GE(frameBottom, barTop);
+        EXPECT_LE(frameTop, vexa::Director::getInstance()->getVisibleSize().height + 0.5f);
+    }
     // Its close button hides it, which pops its panel.
     tap(find(shop->getRootNode(), "Button_shop_close"));
     step();
