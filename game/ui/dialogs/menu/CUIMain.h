@@ -269,5 +269,6 @@ private:
     vexa::ui::CheckBox* _fullscreenBox = nullptr;
     vexa::Node* _roleSkeletonParent = nullptr;
     vexa::RefPtr<vexa::SkeletonAnimation> _roleSkeleton; // the shown role's preview, or null
+    int _skeletonRole = 0;                               // the role of that preview, 0 for none
     vexa::RefPtr<vexa::Armature> _choiceMark;            // the "Choice" armature, or null
 };

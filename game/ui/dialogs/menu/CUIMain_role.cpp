@@ -153,11 +153,13 @@ void CUIMain::showRoleSkeleton(int role) {
         _roleSkeleton->removeFromParent();
         _roleSkeleton.reset();
     }
+    _skeletonRole = 0;
     if (!config || !_roleSkeletonParent) return;
     vexa::SkeletonAnimation* skeleton = vexa::SkeletonAnimation::createWithJsonFile(
         config->armatureSpineJsonPath, config->armatureSpineAtlasPath, 1.0f);
     if (!skeleton) return;
     _roleSkeleton.reset(skeleton);
+    _skeletonRole = role;
     CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
     // The skin the player wears in the world: "default" for a skeleton of one skin, else the
     // chosen one (the first when the record names one the skeleton lacks).
@@ -179,7 +181,8 @@ void CUIMain::refreshRoleInfo(int role) {
     CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
     const PLAYER_CONFIGDATA* config = roleConfig(role);
     if (!panel || !record || !config) return;
-    const bool otherRole = role != _role || !_roleSkeleton;
+    // The panel may open on another role than the preview shows (openRolePanel sets _role).
+    const bool otherRole = role != _skeletonRole || !_roleSkeleton;
     _role = role;
     const int level = record->getRoleLv(role);
     const float steps = static_cast<float>(std::max(level - 1, 0));

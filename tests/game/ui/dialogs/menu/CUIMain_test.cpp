@@ -481,6 +481,13 @@ TEST_F(MenuRoleTest, ChoosingARoleAndItsSkin) {
     EXPECT_EQ(record->getRoleSkinName(1), "skin_1") << "round again, past \"default\"";
     tap(find(menu, "Button_pre"));
     EXPECT_EQ(menu->getShownRole(), 7) << "browsing wraps round";
+    // Opened again on another role, the panel shows that role's figure, not the last one's.
+    menu->closeGBDia(CUIMain::SGT_ROLE);
+    menu->openRolePanel(1);
+    EXPECT_TRUE(find(menu, "Button_skin")->isVisible()) << "role 1's skins";
+    menu->closeGBDia(CUIMain::SGT_ROLE);
+    menu->openRolePanel(4);
+    EXPECT_FALSE(find(menu, "Button_skin")->isVisible()) << "role 4's one skin";
 }
 
 TEST_F(MenuRoleTest, ARoleOfAGrowTaskLeadsToTheLevelThatWinsIt) {
