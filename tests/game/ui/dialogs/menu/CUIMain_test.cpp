@@ -805,3 +805,51 @@ TEST_F(MenuTest, ThePlainLevelListHasARowALevelAndStartsTheOnesThatShip) {
 }
 
 } // namespace
+
+// TEMP-SHOTS
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/Image.h"
+#include <cstdlib>
+#include <fstream>
+namespace {
+void shot(vexa::Director* d, const std::string& name) {
+    vexa::Image picture;
+    std::vector<uint8_t> png;
+    if (!d->getRenderer()->captureFrame(picture) || !picture.encodePNG(png)) return;
+    std::ofstream("/tmp/h34shots/t_" + name + ".png", std::ios::binary).write((const char*)png.data(), png.size());
+}
+} // namespace
+TEST_F(MenuRoleTest, ZZGuide3) {
+    if (!std::getenv("H34_SHOTS")) GTEST_SKIP();
+    auto r = vexa::OffscreenRenderer::create(648, 1080);
+    director->setRenderer(r.get());
+    record->changeNewestLevelName("1-2");
+    record->changeGuideStep(3);
+    CUIMain* menu = openMenu();
+    step(30);
+    shot(director, "guide3");
+    menu->hide();
+    step();
+    director->setRenderer(nullptr);
+}
+TEST_F(MenuRoleTest, ZZGuide4) {
+    if (!std::getenv("H34_SHOTS")) GTEST_SKIP();
+    auto r = vexa::OffscreenRenderer::create(648, 1080);
+    director->setRenderer(r.get());
+    record->changeGuideStep(4);
+    CUIMain* menu = openMenu();
+    step(30);
+    shot(director, "guide4a");
+    tap(find(CtGuide::getInstance()->getShownGuide()->getRootNode(), "Panel_di"));
+    step(30);
+    shot(director, "guide4b");
+    tap(find(menu, "Button_role"));
+    step(30);
+    shot(director, "guide4c");
+    tap(find(menu, "Button_role_upgrade"));
+    step(30);
+    shot(director, "guide4d");
+    menu->hide();
+    step();
+    director->setRenderer(nullptr);
+}
