@@ -18,6 +18,7 @@
 #include "game/ui/dialogs/CUILackRes.h"
 #include "game/ui/dialogs/CUIGuide.h"
 #include "game/ui/dialogs/CUIShop.h"
+#include "game/ui/dialogs/CUIWinDialog.h"
 #include "game/ui/dialogs/menu/CEndlessRankList.h"
 #include "game/ui/dialogs/menu/CUIStart.h"
 
@@ -231,6 +232,33 @@ TEST_F(MenuTest, AChapterOpensWhenItsStarsAreThereAndTheNewestLevelReachesIt) {
     EXPECT_TRUE(levelTile(menu, "2-1")->isVisible());
     EXPECT_TRUE(find(find(menu, "Panel_bl3"), "Panel_lock")->isVisible());
     EXPECT_FALSE(find(find(menu, "Panel_wujinTab"), "Panel_lock")->isVisible());
+}
+
+TEST_F(MenuTest, TheLevelPagesAndTheWinDialogsNextLevelWalkTheSameLevels) {
+    // A run started from the pages plays the table's file; its win dialog's "next level"
+    // follows the files' "NextLevelPath". Where a file names a next level, it is the level the
+    // pages list after it, so the two never disagree on what comes next.
+    CUIMain* menu = openMenu();
+    ASSERT_TRUE(menu);
+    const std::vector<CUIMain::MENU_LEVEL>& levels = menu->getLevels();
+    int linked = 0;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i].ships) continue;
+        SCOPED_TRACE(levels[i].name);
+        const vexa::ValueMap file = vexa::FileUtils::getInstance()->getValueMapFromFile(levels[i].mapPath);
+        EXPECT_EQ(vexa::valueForKey(file, "levelName").asString(), levels[i].name);
+        const std::string next = vexa::valueForKey(file, "NextLevelPath").asString();
+        if (next.empty()) continue;
+        ASSERT_LT(i + 1, levels.size()) << "the last level names a next one";
+        EXPECT_EQ(next, levels[i + 1].mapPath);
+        // Once it is open, the win dialog goes there.
+        record->changeNewestLevelName(levels[i + 1].name);
+        if (levels[i + 1].ships && !levels[i + 1].awardLevel) {
+            EXPECT_EQ(CUIWinDialog::nextLevelToPlay(next), levels[i + 1].mapPath);
+        }
+        ++linked;
+    }
+    EXPECT_GT(linked, 0) << "chapter 1's first levels lead on to each other";
 }
 
 TEST_F(MenuTest, AStarredAwardLevelHasNoPlayableLookAndCannotBeStarted) {
