@@ -4,6 +4,7 @@
 
 #include "game/app/CLaunchConfig.h"
 #include "game/app/CSingletonMgr.h"
+#include "game/ui/DialogTypes.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -123,6 +124,7 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         if (files.empty()) {
             checker.checkTree(resDir);
             checker.checkSounds();
+            checker.checkDialogs(dialogTypeRows());
         } else {
             for (const std::string& f : files) {
                 const std::string ext = std::filesystem::path(f).extension().string();
