@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/render/BitmapFont.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
@@ -48,6 +49,8 @@ public:
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
+        // The dialogs' layouts load bitmap fonts, which the font cache keeps.
+        vexa::BitmapFont::purgeCache();
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::ArmatureDataManager::destroyInstance();
         vexa::UserDefault::destroyInstance();
