@@ -3,8 +3,8 @@
 // scene the game shows it over and the function that makes it. CUISystem::getDlg, the
 // `--dialog` switch of the host and the content checks read the rows; adding a dialog is adding
 // its class and filling in its row's make function (and the names its class looks up in the
-// layout). Types whose class is not built yet have no make function and are refused. Numbers 12 and 22 are
-// reserved and have no row.
+// layout). Types whose class is not built yet have no make function and are refused. Numbers 12
+// and 22 are reserved and have no row.
 
 #include <cstddef>
 #include <span>

@@ -167,7 +167,8 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
                     problem(path, where + ": \"layerNo\" is " + no.asString() + ", not its place " +
                                       std::to_string(n));
             }
-            checkLayerScenery(path, where, layerDesc, name.substr(0, dash == std::string::npos ? 0 : dash));
+            checkLayerScenery(path, where, layerDesc,
+                              name.substr(0, dash == std::string::npos ? 0 : dash));
             const vexa::Value& sections = vexa::valueForKey(layer.asValueMap(), "sectionArr");
             if (sections.getType() != vexa::Value::Type::VECTOR) {
                 problem(path, where + " has no \"sectionArr\" array");
