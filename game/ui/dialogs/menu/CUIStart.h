@@ -12,6 +12,10 @@
 
 class CUIStart : public CBaseUIDialog {
 public:
+    /** The nodes the list looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {"Panel_root", "ListView_levels", "Text_levelName",
+                                                   "button_start", "Button_close"};
+
     CUIStart() = default;
     ~CUIStart() override = default;
 
