@@ -27,6 +27,7 @@ bool CPlayerState_balloon::enterState(USER_EVENTDATA e) {
     CPlayerState::enterState(e);
     _riseSpeed = kRiseSpeed;
     _remaining = kRideTime;
+    _elapsed = 0.0;
     _phase = PHASE_RISING;
     CPlayer* player = _player;
     vexa::Node* node = player ? player->getRenderNode() : nullptr;
@@ -71,8 +72,10 @@ bool CPlayerState_balloon::stateTick(float dt) {
     CPlayer* player = _player;
     vexa::Node* node = player ? player->getRenderNode() : nullptr;
     if (!node || _phase != PHASE_RISING) return true;
-    _remaining -= dt;
-    if (_remaining > 0.0f) {
+    // Elapsed time in double, and a remainder within 1e-6 counts as none: 5 s end on frame 150.
+    _elapsed += dt;
+    _remaining = static_cast<float>(kRideTime - _elapsed);
+    if (kRideTime - _elapsed > 1e-6) {
         // The balloon rises at its own pace: the world's time speed does not reach it.
         node->setPositionY(node->getPositionY() + dt * _riseSpeed);
         return true;

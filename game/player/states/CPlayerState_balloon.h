@@ -51,6 +51,7 @@ private:
 
     float _riseSpeed = 0.0f; // points per second
     float _remaining = 0.0f; // seconds
+    double _elapsed = 0.0;   // seconds since the ride began
     PHASE _phase = PHASE_NONE;
     vexa::RefPtr<vexa::Armature> _balloon; // on the line; held for the ride
     unsigned int _soundId = 0;             // the looping sound, 0 when none
