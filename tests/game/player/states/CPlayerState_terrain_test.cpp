@@ -71,19 +71,34 @@ TEST_F(TerrainStateTest, TheDeadSprintFliesUpUnhurtAndEndsDead) {
     EXPECT_EQ(entered, (std::vector<std::string>{"none", "dead"}));
 }
 
-TEST_F(TerrainStateTest, ATimeSpeedChangeMidDeadSprintStretchesTheRestOfTheFlight) {
-    enter(PS_DROP);
-    player->setTimeSpeed(1.0f);
-    ASSERT_TRUE(named("startDeadSprint", flight(600.0f, 1.0f)));
-    step(10);
-    player->setTimeSpeed(0.5f);
-    auto* speed = dynamic_cast<vexa::Speed*>(
-        player->getRenderNode()->getActionByTag(CPlayerState_DeadSprint::kActionTag));
-    ASSERT_NE(speed, nullptr);
-    EXPECT_FLOAT_EQ(speed->getSpeed(), 0.5f);
-    // 20 frames of flight were left; at half speed they take 40.
-    EXPECT_EQ(stepUntil([&] { return state() != PS_DEAD_SPRINT; }), 40);
-    EXPECT_EQ(state(), PS_DEAD);
+TEST_F(TerrainStateTest, ATimeSpeedChangeMidSprintStretchesTheRestOfTheFlight) {
+    struct Case {
+        const char* event;
+        PLAYER_STATE flying, after;
+        int tag;
+    } cases[] = {
+        {"itemSprint", PS_SPRINT, PS_DROP, CPlayerState_Sprint::kActionTag},
+        {"startDeadSprint", PS_DEAD_SPRINT, PS_DEAD, CPlayerState_DeadSprint::kActionTag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        useWorld(levelDesc(1, 200000.0f));
+        player->getRenderNode()->setPosition(Vec2(324, 500));
+        enter(PS_DROP);
+        player->setTimeSpeed(1.0f);
+        ValueMap data = flight(600.0f, 1.0f);
+        data["sprintType"] = Value(SPRINT_ITEM);
+        ASSERT_TRUE(named(c.event, data));
+        ASSERT_EQ(state(), c.flying);
+        step(10);
+        player->setTimeSpeed(0.5f);
+        auto* speed = dynamic_cast<vexa::Speed*>(player->getRenderNode()->getActionByTag(c.tag));
+        ASSERT_NE(speed, nullptr);
+        EXPECT_FLOAT_EQ(speed->getSpeed(), 0.5f);
+        // 20 frames of flight were left; at half speed they take 40.
+        EXPECT_EQ(stepUntil([&] { return state() != c.flying; }), 40);
+        EXPECT_EQ(state(), c.after);
+    }
 }
 
 TEST_F(TerrainStateTest, TheExitSprintShareGrowsWithTheAngleTurned) {
