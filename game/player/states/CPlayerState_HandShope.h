@@ -7,10 +7,9 @@
 // Made once per run by the state system, which owns it. The rope is held by a weak handle: a
 // rope that leaves the world lets the player go.
 
+#include "game/map/terrain/CBlock_shakeRope.h"
 #include "game/player/states/CPlayerState.h"
 #include "game/world/CWorldObjectHandle.h"
-
-#include "game/map/terrain/CBlock_shakeRope.h"
 
 class CPlayerState_HandShope : public CPlayerState {
 public:

@@ -8,12 +8,11 @@
 // Made once per run by the state system, which owns it. The chute is held by a weak handle: a
 // chute that leaves the world during the ride lets the player go as if it had reached the end.
 
+#include "game/map/terrain/CBlock_slideway.h"
 #include "game/player/states/CPlayerState.h"
 #include "game/world/CWorldObjectHandle.h"
 
 #include "engine/base/Vec2.h"
-
-#include "game/map/terrain/CBlock_slideway.h"
 
 class CPlayerState_Slideway : public CPlayerState {
 public:
