@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace statetest;
@@ -200,4 +201,72 @@ TEST_F(TerrainRideTest, ACloudDissolvesUnderAFallingPlayerWhoFallsOn) {
     EXPECT_EQ(state(), PS_DROP);
     EXPECT_TRUE(entered.empty());
     EXPECT_LE(stepUntil([&] { return cloud->isGone(); }, 90), 90);
+}
+
+namespace {
+
+class ShippedSectionRideTest : public TerrainStateFixture {
+protected:
+    void SetUp() override {
+        TerrainStateFixture::SetUp();
+        useWorld(levelDesc(1, 200000.0f));
+    }
+    /** The shipped section file as the first section of layer 1. */
+    void useSection(const std::string& file) {
+        vexa::Node* node = vexa::ui::LayoutReader::getInstance()->createNode(file);
+        ASSERT_NE(node, nullptr) << file;
+        CMapLayer* layer = world->getMapLayer(1);
+        CMapSection* s = stackSection(layer, node);
+        layer->getSectionRoot()->addChild(s->getRenderNode());
+        step();
+    }
+    /** From a bounce at from, with the tilt held at x, the states the player goes through
+     *  within frames frames. */
+    std::vector<std::string> jumpFrom(const Vec2& from, float x, int frames) {
+        player->getRenderNode()->setPosition(from);
+        enter(PS_DROP);
+        tilt(x);
+        EXPECT_TRUE(bounce());
+        step(frames);
+        tilt(0.0f);
+        return entered;
+    }
+    static bool has(const std::vector<std::string>& states, const char* s) {
+        return std::find(states.begin(), states.end(), s) != states.end();
+    }
+};
+
+} // namespace
+
+TEST_F(ShippedSectionRideTest, TheChuteSectionsSlidewayIsReachedFromItsRightHandLedge) {
+    useSection("mapSection/sec_1_chute.csb");
+    const auto states = jumpFrom(Vec2(470, 327), -1.0f, 90);
+    EXPECT_TRUE(has(states, "slideWay")) << testing::PrintToString(states);
+}
+
+TEST_F(ShippedSectionRideTest, TheRopeSectionsFirstGripIsCaughtStraightUpFromTheLedgeBelowIt) {
+    useSection("mapSection/sec_1_ropes.csb");
+    const auto states = jumpFrom(Vec2(480, 517), 0.0f, 20);
+    EXPECT_EQ(state(), PS_HAND_ROPE) << testing::PrintToString(states);
+}
+
+TEST_F(ShippedSectionRideTest, TheSpringSectionsFirstSpringIsReachedFromTheFirstLedge) {
+    useSection("mapSection/sec_1_springs.csb");
+    const auto states = jumpFrom(Vec2(324, 117), -0.3f, 60);
+    EXPECT_TRUE(has(states, "sprint")) << testing::PrintToString(states);
+}
+
+TEST_F(ShippedSectionRideTest, AFallThroughACloudOfTheCloudSectionLandsOnTheLedgeBelowIt) {
+    useSection("mapSection/sec_1_clouds.csb");
+    struct Case {
+        Vec2 above;   // over a cloud
+        float ledgeY; // the top of the ledge below it
+    } cases[] = {{{470, 600}, 327}, {{270, 400}, 117}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.above.x);
+        player->getRenderNode()->setPosition(c.above);
+        enter(PS_DROP);
+        ASSERT_LE(stepUntil([&] { return state() == PS_JUMP; }, 60), 60);
+        EXPECT_NEAR(pos().y, c.ledgeY, 40.0f); // it landed on the ledge, not on the cloud
+    }
 }
