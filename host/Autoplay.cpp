@@ -86,6 +86,7 @@ void scanBlock(vexa::Node* root, CBaseMapBlock* b, Scan& scan) {
     case MBT_THORN_PEDAL:
         if (childBox(root, b, "Size_phy", l)) {
             auto* thorns = dynamic_cast<CBlock_ThornPedal*>(b);
+            l.risky = true;
             if (thorns && thorns->isSafe())
                 scan.ledges.push_back(l);
             else
@@ -102,6 +103,7 @@ void scanBlock(vexa::Node* root, CBaseMapBlock* b, Scan& scan) {
     case MBT_STOVE_PEDAL:
         if (auto* stove = dynamic_cast<CBlock_stovePedal*>(b)) {
             l = plankBox(root, b);
+            l.risky = true;
             if (!stove->isHot() && !stove->isChanging())
                 scan.ledges.push_back(l);
             else
@@ -215,27 +217,30 @@ std::optional<Autoplay::Ledge> Autoplay::chooseTarget(CGameWorld* world, float x
     const float speed = role->xSpeed * CPlayer::kDirectionScale * static_cast<float>(kMaxTilt);
     std::optional<Ledge> best;
     bool bestSingle = false;
-    for (const Ledge& l : scan.ledges) {
-        const float need = l.top + kFeet - base;
-        if (need < kMinStep || need > twice) continue;
-        if (_stuck >= 2 && std::fabs(l.centre() - _stuckX) < 100.0f) continue;
-        const bool one = need <= single;
-        // The time in the air before the fall comes down to the ledge's top, and so how far
-        // the tilt can carry the player meanwhile (a fifth kept in hand).
-        const float peak = one ? role->jumpHeight : role->jumpHeight + role->twoJumpHeight;
-        const float up = one ? 0.5f : 0.3f + role->twoJumpHeight / std::max(1.0f, role->twoJumpSpeed);
-        const float air = up + fallTime(*role, peak - need);
-        const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
-        if (dx > 0.8f * speed * air) continue;
-        if (hazardAbove(scan, l, base + peak - kFeet)) continue;
-        // One jump before two; among single jumps the highest, among double ones the lowest.
-        const bool better = !best || (one && !bestSingle) ||
-                            (one == bestSingle && (one ? l.top > best->top : l.top < best->top));
-        if (better) {
-            best = l;
-            bestSingle = one;
+    // Ledges that may turn into hazards only when there is no other.
+    for (int pass = 0; pass < 2 && !best; ++pass)
+        for (const Ledge& l : scan.ledges) {
+            if (l.risky != (pass == 1)) continue;
+            const float need = l.top + kFeet - base;
+            if (need < kMinStep || need > twice) continue;
+            if (_stuck >= 2 && std::fabs(l.centre() - _stuckX) < 100.0f) continue;
+            const bool one = need <= single;
+            // The time in the air before the fall comes down to the ledge's top, and so how far
+            // the tilt can carry the player meanwhile (a fifth kept in hand).
+            const float peak = one ? role->jumpHeight : role->jumpHeight + role->twoJumpHeight;
+            const float up = one ? 0.5f : 0.3f + role->twoJumpHeight / std::max(1.0f, role->twoJumpSpeed);
+            const float air = up + fallTime(*role, peak - need);
+            const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
+            if (dx > 0.8f * speed * air) continue;
+            if (hazardAbove(scan, l, base + peak - kFeet)) continue;
+            // One jump before two; among single jumps the highest, among double ones the lowest.
+            const bool better = !best || (one && !bestSingle) ||
+                                (one == bestSingle && (one ? l.top > best->top : l.top < best->top));
+            if (better) {
+                best = l;
+                bestSingle = one;
+            }
         }
-    }
     return best;
 }
 
@@ -245,14 +250,16 @@ std::optional<Autoplay::Ledge> Autoplay::chooseRescue(CGameWorld* world, float x
     const Scan scan = scanWorld(world);
     const float speed = role->xSpeed * CPlayer::kDirectionScale * static_cast<float>(kMaxTilt);
     std::optional<Ledge> best;
-    for (const Ledge& l : scan.ledges) {
-        const float below = y - (l.top + kFeet);
-        if (below < 5.0f) continue;
-        const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
-        if (dx > speed * fallTime(*role, below)) continue;
-        if (hazardAbove(scan, l, y - kFeet)) continue;
-        if (!best || l.top > best->top) best = l;
-    }
+    for (int pass = 0; pass < 2 && !best; ++pass)
+        for (const Ledge& l : scan.ledges) {
+            if (l.risky != (pass == 1)) continue;
+            const float below = y - (l.top + kFeet);
+            if (below < 5.0f) continue;
+            const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
+            if (dx > speed * fallTime(*role, below)) continue;
+            if (hazardAbove(scan, l, y - kFeet)) continue;
+            if (!best || l.top > best->top) best = l;
+        }
     return best;
 }
 
@@ -278,6 +285,17 @@ void Autoplay::play(CGameWorld* world, InputRouter& router) {
         _target = chooseTarget(world, x, y);
     }
     if (state == PS_TWO_JUMP) _airJumpUsed = true;
+    if (_target && _target->risky) {
+        // A ledge that turned into a hazard on the way is given up for the best one left.
+        const Scan scan = scanWorld(world);
+        const bool still = std::any_of(scan.ledges.begin(), scan.ledges.end(), [this](const Ledge& l) {
+            return std::fabs(l.left - _target->left) < 1.0f && std::fabs(l.top - _target->top) < 1.0f;
+        });
+        if (!still) {
+            _target = state == PS_JUMP || state == PS_TWO_JUMP ? chooseTarget(world, x, _base) : std::nullopt;
+            if (!_target) _rescuing = true;
+        }
+    }
 
     if (_target && !_rescuing) {
         const float land = _target->top + kFeet;

@@ -36,6 +36,8 @@ public:
     /** One ledge the player can land on, in the world root's space (pixels). */
     struct Ledge {
         float left = 0, right = 0, top = 0;
+        /** It can turn into a hazard while the player is on its way (spikes, a stove). */
+        bool risky = false;
         float centre() const { return (left + right) / 2; }
     };
 
