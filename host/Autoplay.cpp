@@ -9,6 +9,7 @@
 #include "game/map/CMapLayer.h"
 #include "game/map/CMapSection.h"
 #include "game/map/pedals/CBlock_OncePedal.h"
+#include "game/monster/CMonster.h"
 #include "game/map/pedals/CBlock_ThornPedal.h"
 #include "game/map/pedals/CBlock_flipPedal.h"
 #include "game/map/pedals/CBlock_stovePedal.h"
@@ -45,6 +46,7 @@ constexpr float kAimInset = 30.0f;
 
 struct Hazard {
     float left, right, top;
+    bool monster = false; // hurts from below and from the side too (its box is 110 px high)
 };
 
 struct Scan {
@@ -132,6 +134,13 @@ Scan scanWorld(CGameWorld* world) {
                     scanBlock(root, b, scan);
             scanBlock(root, dynamic_cast<CBaseMapBlock*>(o), scan);
         }
+        // Monsters hurt from the side: a ledge one stands on, or one under its path, is left.
+        for (CMonster* m : s->getMonsters()) {
+            vexa::Node* n = m ? m->getRenderNode() : nullptr;
+            if (!n || !n->isVisible() || m->getMonsterType() == MT_GLOWWORM) continue;
+            const vexa::Vec2 p = root->convertToNodeSpace(n->convertToWorldSpace(vexa::Vec2::ZERO));
+            scan.hazards.push_back(Hazard{p.x - 70.0f, p.x + 70.0f, p.y + 110.0f, true});
+        }
     }
     return scan;
 }
@@ -150,6 +159,15 @@ float fallTime(const PLAYER_CONFIGDATA& role, float d) {
 bool hazardAbove(const Scan& scan, const Autoplay::Ledge& l, float peak) {
     return std::any_of(scan.hazards.begin(), scan.hazards.end(), [&](const Hazard& h) {
         return h.right > l.left - 40.0f && h.left < l.right + 40.0f && h.top > l.top && h.top < peak;
+    });
+}
+
+/** True when a monster stands in the way up from (x, base) to ledge l and the peak. */
+bool monsterInTheWay(const Scan& scan, const Autoplay::Ledge& l, float x, float base, float peak) {
+    const float left = std::min(x, l.left) - 40.0f, right = std::max(x, l.right) + 40.0f;
+    return std::any_of(scan.hazards.begin(), scan.hazards.end(), [&](const Hazard& h) {
+        return h.monster && h.right > left && h.left < right && h.top > base &&
+               h.top - 110.0f < peak + 100.0f;
     });
 }
 
@@ -218,9 +236,10 @@ std::optional<Autoplay::Ledge> Autoplay::chooseTarget(CGameWorld* world, float x
     std::optional<Ledge> best;
     bool bestSingle = false;
     // Ledges that may turn into hazards only when there is no other.
-    for (int pass = 0; pass < 2 && !best; ++pass)
+    // Last, a way past a monster (it may have moved on by then).
+    for (int pass = 0; pass < 3 && !best; ++pass)
         for (const Ledge& l : scan.ledges) {
-            if (l.risky != (pass == 1)) continue;
+            if (pass < 2 && l.risky != (pass == 1)) continue;
             const float need = l.top + kFeet - base;
             if (need < kMinStep || need > twice) continue;
             if (_stuck >= 2 && std::fabs(l.centre() - _stuckX) < 100.0f) continue;
@@ -233,6 +252,7 @@ std::optional<Autoplay::Ledge> Autoplay::chooseTarget(CGameWorld* world, float x
             const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
             if (dx > 0.8f * speed * air) continue;
             if (hazardAbove(scan, l, base + peak - kFeet)) continue;
+            if (monsterInTheWay(scan, l, x, base - kFeet, base + peak - kFeet)) continue;
             // One jump before two; among single jumps the highest, among double ones the lowest.
             const bool better = !best || (one && !bestSingle) ||
                                 (one == bestSingle && (one ? l.top > best->top : l.top < best->top));
