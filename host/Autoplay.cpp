@@ -139,7 +139,9 @@ Scan scanWorld(CGameWorld* world) {
             vexa::Node* n = m ? m->getRenderNode() : nullptr;
             if (!n || !n->isVisible() || m->getMonsterType() == MT_GLOWWORM) continue;
             const vexa::Vec2 p = root->convertToNodeSpace(n->convertToWorldSpace(vexa::Vec2::ZERO));
-            scan.hazards.push_back(Hazard{p.x - 70.0f, p.x + 70.0f, p.y + 110.0f, true});
+            // A flier keeps moving: it is only kept off the ledge it hovers over.
+            scan.hazards.push_back(
+                Hazard{p.x - 70.0f, p.x + 70.0f, p.y + 110.0f, m->getMonsterType() != MT_MECHANICAL_FLY});
         }
     }
     return scan;

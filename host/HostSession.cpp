@@ -8,7 +8,6 @@
 
 #include "game/app/CSceneMgr.h"
 #include "game/app/CSingletonMgr.h"
-#include "game/app/scenes/GameScene.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/ui/DialogTypes.h"
 

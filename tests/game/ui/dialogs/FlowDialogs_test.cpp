@@ -89,8 +89,14 @@ TEST_F(FlowDialogsTest, TheMenuShowsTheLevelsThatShipSelectsByTapAndStartsTheSel
     tap(find("Panel_level_2"));
     EXPECT_TRUE(selected(2));
     EXPECT_FALSE(selected(1));
-    tap(find("Panel_level_9")); // locked
-    EXPECT_TRUE(selected(2));
+    // A tile whose level does not ship is locked: a tap on it changes nothing.
+    for (int slot = 1; slot <= CUIMain::kLevelSlots; ++slot) {
+        vexa::Node* tile = find("Panel_level_" + std::to_string(slot));
+        if (!vexa::ui::Helper::seekNodeByName(tile, "Image_lock")->isVisible()) continue;
+        tap(tile);
+        EXPECT_TRUE(selected(2)) << slot;
+        break;
+    }
     tap(find("Button_start"));
     step();
     auto* loading = running<GameLoadingScene>();
