@@ -26,7 +26,7 @@ bool CPlayerState_ItemGoldCoinTransform::enterState(USER_EVENTDATA e) {
 
 void CPlayerState_ItemGoldCoinTransform::exitState() {
     postTransform(0);
-    _remaining = 0.0f;
+    _remaining = 0.0;
     _multiple = 1;
     CPlayerState_item::exitState();
 }
@@ -34,7 +34,7 @@ void CPlayerState_ItemGoldCoinTransform::exitState() {
 bool CPlayerState_ItemGoldCoinTransform::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    if (_remaining <= 0.0f && _player) _player->onPlayerStateEvent("goldCoinTranEnd", USER_EVENTDATA());
+    if (itemstate::timeIsUp(_remaining) && _player) _player->onPlayerStateEvent("goldCoinTranEnd", USER_EVENTDATA());
     return true;
 }
 

@@ -22,10 +22,10 @@ public:
     // CPlayerState_item
     GAME_ITEM_TYPE getItemType() const override { return GIT_GOLDCOIN_TRAN; }
 
-    float getRemaining() const { return _remaining; }
+    float getRemaining() const { return static_cast<float>(_remaining); }
     int getMultiple() const { return _multiple; }
 
 private:
-    float _remaining = 0.0f; // seconds
+    double _remaining = 0.0; // seconds
     int _multiple = 1;
 };

@@ -49,12 +49,12 @@ void CPlayerState_ItemMagnet::exitState() {
 bool CPlayerState_ItemMagnet::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    if (_remaining <= 0.0f) {
+    if (itemstate::timeIsUp(_remaining)) {
         if (_player) _player->onPlayerStateEvent("magnetEnd", USER_EVENTDATA());
         return true;
     }
     _scanTimer += dt;
-    if (_scanTimer + 1e-6f >= kScanInterval) {
+    if (_scanTimer + 1e-6 >= kScanInterval) {
         _scanTimer -= kScanInterval;
         attractCoins();
     }

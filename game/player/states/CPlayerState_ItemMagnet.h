@@ -27,7 +27,7 @@ public:
     GAME_ITEM_TYPE getItemType() const override { return GIT_MAGNET; }
 
     /** Seconds left. */
-    float getRemaining() const { return _remaining; }
+    float getRemaining() const { return static_cast<float>(_remaining); }
     /** The box around the player's body in which coins are pulled, world units. */
     static vexa::Size getArea() { return vexa::Size(500.0f, 700.0f); }
 
@@ -35,7 +35,7 @@ private:
     /** Pulls every coin of the player's layer in the area. */
     void attractCoins();
 
-    float _remaining = 0.0f; // seconds
-    float _scanTimer = 0.0f; // seconds since the last scan
+    double _remaining = 0.0; // seconds
+    double _scanTimer = 0.0; // seconds since the last scan
     unsigned int _sound = 0; // the hum's voice, 0 when none
 };

@@ -61,7 +61,7 @@ bool CPlayerState_ItemShield::enterState(USER_EVENTDATA e) {
 
 void CPlayerState_ItemShield::exitState() {
     itemstate::removeEffect(_player ? _player->getRenderNode() : nullptr, kArmName);
-    _remaining = 0.0f;
+    _remaining = 0.0;
     _hitsLeft = 0;
     _armature.reset();
     itemstate::stopSound(_sound);
@@ -69,7 +69,7 @@ void CPlayerState_ItemShield::exitState() {
 }
 
 bool CPlayerState_ItemShield::holds() const {
-    return (_hitsLeft > 0 && _remaining > 0.0f) || _grace > 0.0f;
+    return (_hitsLeft > 0 && !itemstate::timeIsUp(_remaining)) || !itemstate::timeIsUp(_grace);
 }
 
 bool CPlayerState_ItemShield::onPlayerEvent(const std::string& name, USER_EVENTDATA e) {
@@ -77,7 +77,7 @@ bool CPlayerState_ItemShield::onPlayerEvent(const std::string& name, USER_EVENTD
     // A hurt's size counts, whatever its sign (as for the plain hit points).
     double received = std::fabs(static_cast<double>(e.getEventData().asFloat()));
     if (std::isnan(received)) received = 0.0;
-    const double damage = _grace > 0.0f ? 0.0 : received;
+    const double damage = itemstate::timeIsUp(_grace) ? received : 0.0;
     const double hits = static_cast<double>(std::max(_hitsLeft, 0));
     const float leftover = static_cast<float>(std::max(std::trunc(damage) - hits, 0.0));
     const double next = static_cast<double>(_hitsLeft) - std::trunc(received);
@@ -97,19 +97,19 @@ bool CPlayerState_ItemShield::onPlayerEvent(const std::string& name, USER_EVENTD
 bool CPlayerState_ItemShield::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    _grace = std::max(_grace - dt, 0.0f);
+    _grace = std::max(_grace - dt, 0.0);
     if (!_player) return true;
-    if (_remaining <= 0.0f) {
+    if (itemstate::timeIsUp(_remaining)) {
         _player->onPlayerStateEvent("shieldEnd", USER_EVENTDATA());
         return true;
     }
-    if (_hitsLeft > 0 || _grace > 0.0f) return true;
+    if (_hitsLeft > 0 || !itemstate::timeIsUp(_grace)) return true;
     if (_armature && _armature->getAnimation()->getCurrentMovementID() == "state2") return true;
     _player->onPlayerStateEvent("shieldEnd", USER_EVENTDATA());
     return true;
 }
 
 void CPlayerState_ItemShield::onBreakPlayed() {
-    if ((_hitsLeft <= 0 || _remaining <= 0.0f) && _grace <= 0.0f && _player)
+    if ((_hitsLeft <= 0 || itemstate::timeIsUp(_remaining)) && itemstate::timeIsUp(_grace) && _player)
         _player->onPlayerStateEvent("shieldEnd", USER_EVENTDATA());
 }

@@ -35,10 +35,10 @@ public:
     // CPlayerState_item
     GAME_ITEM_TYPE getItemType() const override { return GIT_SHIELD; }
 
-    float getRemaining() const { return _remaining; }
+    float getRemaining() const { return static_cast<float>(_remaining); }
     int getHitsLeft() const { return _hitsLeft; }
     /** Seconds of grace left after a break. */
-    float getGrace() const { return _grace; }
+    float getGrace() const { return static_cast<float>(_grace); }
     /** The shield's armature while shown, else null. Owned by the player's render node. */
     vexa::Armature* getArmature() const { return _armature.get(); }
     /** The armature's "state2" (the break) ended: the shield ends when nothing holds any more. */
@@ -48,8 +48,8 @@ private:
     bool holds() const;
 
     vexa::RefPtr<vexa::Armature> _armature; // "effect_shieldArm", null when not shown
-    float _grace = 0.0f;                    // seconds
+    double _grace = 0.0;                    // seconds
     int _hitsLeft = 0;
-    float _remaining = 0.0f; // seconds
+    double _remaining = 0.0; // seconds
     unsigned int _sound = 0; // the hum's voice, 0 when none
 };

@@ -28,7 +28,7 @@ bool CPlayerState_ItemTimeFreeze::enterState(USER_EVENTDATA e) {
 }
 
 void CPlayerState_ItemTimeFreeze::exitState() {
-    _remaining = 0.0f;
+    _remaining = 0.0;
     postFreeze(false);
     itemstate::stopSound(_sound);
     CPlayerState_item::exitState();
@@ -37,6 +37,6 @@ void CPlayerState_ItemTimeFreeze::exitState() {
 bool CPlayerState_ItemTimeFreeze::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    if (_remaining <= 0.0f && _player) _player->onPlayerStateEvent("TimeFreezeEnd", USER_EVENTDATA());
+    if (itemstate::timeIsUp(_remaining) && _player) _player->onPlayerStateEvent("TimeFreezeEnd", USER_EVENTDATA());
     return true;
 }

@@ -18,9 +18,9 @@ public:
     // CPlayerState_item
     GAME_ITEM_TYPE getItemType() const override { return GIT_TIMEFREEZE; }
 
-    float getRemaining() const { return _remaining; }
+    float getRemaining() const { return static_cast<float>(_remaining); }
 
 private:
-    float _remaining = 0.0f; // seconds
+    double _remaining = 0.0; // seconds
     unsigned int _sound = 0; // "item7.ogg", 0 when none
 };

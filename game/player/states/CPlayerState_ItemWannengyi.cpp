@@ -69,6 +69,6 @@ void CPlayerState_ItemWannengyi::exitState() {
 bool CPlayerState_ItemWannengyi::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    if (_remaining <= 0.0f && _player) _player->onPlayerStateEvent("WangnengyiEnd", USER_EVENTDATA());
+    if (itemstate::timeIsUp(_remaining) && _player) _player->onPlayerStateEvent("WangnengyiEnd", USER_EVENTDATA());
     return true;
 }

@@ -28,11 +28,11 @@ public:
     // CPlayerState_item
     GAME_ITEM_TYPE getItemType() const override { return GIT_WANNENGYI; }
 
-    float getRemaining() const { return _remaining; }
+    float getRemaining() const { return static_cast<float>(_remaining); }
     /** Gives player's body the circle when it has none and the player wears the suit. */
     static void addCircle(CPlayer* player);
 
 private:
-    float _remaining = 0.0f; // seconds
+    double _remaining = 0.0; // seconds
     unsigned int _sound = 0; // the hum's voice, 0 when none
 };

@@ -17,6 +17,12 @@ class Node;
 
 namespace itemstate {
 
+/** An item's time left, seconds: counted down in double by each tick's dt, and up once within
+ *  1e-6 s of nothing (as timers and actions count), so a 1 s item ends on its 30th tick. */
+inline bool timeIsUp(double remaining) {
+    return remaining <= 1e-6;
+}
+
 /** The event's data as a value map (an empty one for other data). */
 const vexa::ValueMap& mapOf(const USER_EVENTDATA& e);
 /** key of map when present (any number), else fallback. */
