@@ -124,6 +124,17 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
     write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
         "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
+    // Item boxes: entries that do not read, a kind no box gives, a box with nothing to give.
+    write(dir, "arm/box.ExportJson", R"({"format": "hopla-armature", "version": 1,
+        "armatures": [{"name": "box", "bones": [{"name": "lid", "displays": [{"image": "arm/lid.png"}]}]}]})");
+    std::filesystem::copy_file(std::string(HOPLA_RES_DIR) + "/demo/coin.png", dir.file("arm/lid.png"));
+    write(dir, "mapSection/boxes.csb", layout(R"(
+        {"kind": "Node", "name": "unread", "custom": "p-CBIITEMSPAM:{1-5#16#32-x}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]},
+        {"kind": "Node", "name": "nokind", "custom": "p-CBIITEMSPAM:{2-5}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]},
+        {"kind": "Node", "name": "empty", "custom": "p-CBIITEMSPAM:{}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]})"));
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
     write(dir, "mapSection/damaged.csb", "{not json");
@@ -150,6 +161,9 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
+        "mapSection/boxes.csb: 'unread': the item box cannot read 2 of its spawn entries ('{1-5#16#32-x}')",
+        "mapSection/boxes.csb: 'nokind': the item box lists item kind 2, which no box can give",
+        "mapSection/boxes.csb: 'empty': the item box has nothing to give",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
     };
@@ -157,7 +171,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
     // A kind whose class is not built yet is no fault: the node stays scenery for now.
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("checked 1 levels and 4 sections"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("checked 1 levels and 5 sections"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, BadUsageIsStatusTwo) {

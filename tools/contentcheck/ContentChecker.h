@@ -14,6 +14,11 @@
 #include <string>
 #include <vector>
 
+class CBlock_Item;
+namespace vexa {
+class Node;
+}
+
 namespace contentcheck {
 
 class ContentChecker {
@@ -52,6 +57,9 @@ private:
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
+    /** An item box in shipped content reads every spawn entry and has something to give. */
+    void checkItemBox(const std::string& path, const std::string& at, const vexa::Node* node,
+                      const CBlock_Item* box);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;

@@ -175,6 +175,7 @@ TEST_F(ItemBoxTest, ATakenBoxInAContainerLeavesItsNeighbours) {
     vexa::Node* pedal = pedalNode(Vec2(150, -60));
     auto* container = placeOn<CBlockGroup>(1, {groupNode("blockContainer", Vec2(324, 500), {box, pedal})});
     ASSERT_NE(container, nullptr);
+    vexa::RefPtr<CBlockGroup> keep(container); // should it leave the world, the test still looks
     ASSERT_EQ(container->getInsideBlocks().size(), 2u);
     step();
     dismiss(take(container->getInsideBlocks().front()));

@@ -53,23 +53,33 @@ protected:
     bool start(const char* event, const ValueMap& data) {
         return player->onPlayerStateEvent(event, USER_EVENTDATA(UEC_NAMED, Value(event), Value(data)));
     }
-    /** Player ticks (of dt each) until the sub-state name is gone; -1 when it outlives max. */
-    int ticksUntilGone(const char* name, int max = 2000, float dt = kFrame) {
+    /** One frame (the armatures play on) and one player tick, as a running world has them. */
+    void tick() {
+        step();
+        sys->update(kFrame);
+    }
+    /** Ticks until the sub-state name is gone; -1 when it outlives max. */
+    int ticksUntilGone(const char* name, int max = 2000) {
         for (int i = 1; i <= max; ++i) {
-            sys->update(dt);
+            tick();
             if (!global()->getSubState(name)) return i;
         }
         return -1;
     }
+    static bool isSound(const vexa::SilentAudioBackend::Call& c, const char* file) {
+        const std::string tail = std::string("/") + file;
+        return c.op == "playEffect" && c.ok && c.path.size() >= tail.size() &&
+               c.path.compare(c.path.size() - tail.size(), tail.size(), tail) == 0;
+    }
     bool looping(const char* file) const {
         for (const auto& c : silent->getCalls())
-            if (c.op == "playEffect" && c.path == file && c.loop) return true;
+            if (isSound(c, file) && c.loop) return true;
         return false;
     }
     int played(const char* file) const {
         int n = 0;
         for (const auto& c : silent->getCalls())
-            n += c.op == "playEffect" && c.path == file;
+            n += isSound(c, file);
         return n;
     }
     bool anyPlaying() const { return silent->getActiveEffectCount() > 0; }
@@ -89,7 +99,11 @@ TEST_F(ItemStateTest, EachSubStateRunsForTheTimeItWasGivenThenEnds) {
     } cases[] = {
         {"startMagnet", "magnet", {{"magnetTime", Value(2.0f)}}, 2.0f, "effect_magnetArm", "item2.ogg"},
         {"startMagnet", "magnet", {}, 30.0f, "effect_magnetArm", "item2.ogg"}, // its default
-        {"startShield", "shield", {{"shieldTime", Value(1.5f)}, {"shieldNum", Value(1)}}, 1.5f, "effect_shieldArm",
+        {"startShield",
+         "shield",
+         {{"shieldTime", Value(1.5f)}, {"shieldNum", Value(1)}},
+         1.5f,
+         "effect_shieldArm",
          "item6_1.ogg"},
         {"startGoldCoinTran", "goldCoin", {{"time", Value(3.0f)}, {"multipleNum", Value(2)}}, 3.0f, "", ""},
         {"startWannengyi", "wannengyi", {{"time", Value(1.0f)}}, 1.0f, "effect_wannengyi", "item4.ogg"},
@@ -136,7 +150,7 @@ TEST_F(ItemStateTest, TheItemTimesRunInRealTimeWhateverTheWorldsSpeed) {
 TEST_F(ItemStateTest, ASecondPickUpRefreshesTheTimeAndKeepsOneLook) {
     ASSERT_TRUE(start("startMagnet", {{"magnetTime", Value(5.0f)}}));
     for (int i = 0; i < 90; ++i)
-        sys->update(kFrame); // 2 s left
+        tick(); // 2 s left
     ASSERT_TRUE(start("startMagnet", {{"magnetTime", Value(8.0f)}}));
     EXPECT_EQ(global()->getSubStateNames(), std::vector<std::string>{"magnet"});
     auto* magnet = static_cast<CPlayerState_ItemMagnet*>(global()->getSubState("magnet"));
@@ -155,8 +169,9 @@ TEST_F(ItemStateTest, TwoItemsRunSideBySideAndEndApart) {
     EXPECT_EQ(global()->getSubStateNames(), (std::vector<std::string>{"timeFreeze", "goldCoin"}));
     EXPECT_EQ(ticksUntilGone("timeFreeze"), 30);
     ASSERT_NE(global()->getSubState("goldCoin"), nullptr);
-    player->onPlayerStateEvent("getTheGoldCoin",
-                               USER_EVENTDATA(UEC_BLOCK, 2017, Value(ValueMap{{"coinType", Value(1)}, {"addCoinNum", Value(2)}})));
+    player->onPlayerStateEvent(
+        "getTheGoldCoin",
+        USER_EVENTDATA(UEC_BLOCK, 2017, Value(ValueMap{{"coinType", Value(1)}, {"addCoinNum", Value(2)}})));
     EXPECT_EQ(player->getGoldCoinPoint(), 6);
     EXPECT_EQ(ticksUntilGone("goldCoin"), 30);
 }
@@ -170,7 +185,8 @@ TEST_F(ItemStateTest, ADeadPlayerTakesNoItem) {
     EXPECT_TRUE(global()->getSubStateNames().empty());
     // The box's 2018 goes the same way.
     vexa::RefPtr<CGameItem> shield(CGameItem_Shield::create(5, true, 1));
-    EXPECT_FALSE(player->onUserEvent(USER_EVENTDATA(UEC_BLOCK, UEV_BLOCK_ITEM, CGameItem::toEventData(shield.get()))));
+    EXPECT_FALSE(
+        player->onUserEvent(USER_EVENTDATA(UEC_BLOCK, UEV_BLOCK_ITEM, CGameItem::toEventData(shield.get()))));
     EXPECT_TRUE(global()->getSubStateNames().empty());
 }
 
@@ -180,7 +196,8 @@ TEST_F(ItemStateTest, TheShieldTakesHitsOffItsCountThenBreaksAndGuardsForTwoSeco
     };
     player->changePlayerHp(2.0f); // 3 hit points
     // One hit, hit for one: nothing off the hit points, the shield breaks.
-    ASSERT_TRUE(start("startShield", {{"shieldTime", Value(100.0f)}, {"shieldNum", Value(1)}, {"showArm", Value(true)}}));
+    ASSERT_TRUE(start("startShield",
+                      {{"shieldTime", Value(100.0f)}, {"shieldNum", Value(1)}, {"showArm", Value(true)}}));
     silent->clearCalls();
     EXPECT_TRUE(hurt(1.0f));
     EXPECT_FLOAT_EQ(player->getPlayerHp(), 3.0f);
@@ -192,7 +209,7 @@ TEST_F(ItemStateTest, TheShieldTakesHitsOffItsCountThenBreaksAndGuardsForTwoSeco
     EXPECT_EQ(shield->getArmature()->getAnimation()->getCurrentMovementID(), "state2");
     // The grace absorbs every further hurt, then the shield ends.
     for (int i = 0; i < 30; ++i)
-        sys->update(kFrame);
+        tick();
     EXPECT_TRUE(hurt(5.0f));
     EXPECT_FLOAT_EQ(player->getPlayerHp(), 3.0f);
     EXPECT_EQ(ticksUntilGone("shield"), 30);
@@ -214,7 +231,8 @@ TEST_F(ItemStateTest, TheShieldTakesHitsOffItsCountThenBreaksAndGuardsForTwoSeco
     EXPECT_TRUE(hurt(-1.0f));
     EXPECT_TRUE(hurt(1.0f));
     EXPECT_FLOAT_EQ(player->getPlayerHp(), 2.0f);
-    EXPECT_EQ(static_cast<CPlayerState_ItemShield*>(global()->getSubState("shield"))->getHitsLeft(), INT_MAX - 2);
+    EXPECT_EQ(static_cast<CPlayerState_ItemShield*>(global()->getSubState("shield"))->getHitsLeft(),
+              INT_MAX - 2);
     EXPECT_EQ(ticksUntilGone("shield"), 30);
 }
 
@@ -237,7 +255,8 @@ TEST_F(ItemStateTest, TheGuardingRoleStartsWithTheShieldOfItemCon) {
     p->getStateSys()->installStateForTest(std::make_unique<TestState>(PS_JUMP, nullptr));
     ASSERT_NE(p->getStateSys()->changeState(PS_START, "start", USER_EVENTDATA()), nullptr);
     EXPECT_TRUE(p->onPlayerStateEvent("go", USER_EVENTDATA()));
-    auto* shield = dynamic_cast<CPlayerState_ItemShield*>(p->getStateSys()->getGlobalState()->getSubState("shield"));
+    auto* shield =
+        dynamic_cast<CPlayerState_ItemShield*>(p->getStateSys()->getGlobalState()->getSubState("shield"));
     ASSERT_NE(shield, nullptr);
     EXPECT_FLOAT_EQ(shield->getRemaining(), 4.0f);
     EXPECT_EQ(shield->getHitsLeft(), 2);
@@ -321,7 +340,8 @@ TEST_F(ItemStateTest, TheSuitsCircleJoinsTheBodyOnTheNextFrameOnlyWhileItIsWorn)
 }
 
 TEST_F(ItemStateTest, TheMagnetPullsTheCoinsOfItsLayerInItsBoxOnly) {
-    ASSERT_TRUE(vexa::ArmatureDataManager::getInstance()->addArmatureFileInfo("mapSection/res/arm/coin.ExportJson"));
+    ASSERT_TRUE(
+        vexa::ArmatureDataManager::getInstance()->addArmatureFileInfo("mapSection/res/arm/coin.ExportJson"));
     CGameWorld* two = makeWorld(levelDesc(2));
     ASSERT_NE(two, nullptr);
     CPlayer* p = two->getPlayer();
@@ -358,8 +378,9 @@ TEST_F(ItemStateTest, TheMagnetPullsTheCoinsOfItsLayerInItsBoxOnly) {
             coins.push_back(dynamic_cast<CBlock_goldCoin*>(s->getBlockOfNode(n)));
     }
     step(); // the bodies take their places
-    ASSERT_TRUE(p->onPlayerStateEvent("startMagnet", USER_EVENTDATA(UEC_NAMED, Value("startMagnet"),
-                                                                     Value(ValueMap{{"magnetTime", Value(5.0f)}}))));
+    ASSERT_TRUE(
+        p->onPlayerStateEvent("startMagnet", USER_EVENTDATA(UEC_NAMED, Value("startMagnet"),
+                                                            Value(ValueMap{{"magnetTime", Value(5.0f)}}))));
     p->getStateSys()->update(kFrame); // the first tick scans
     for (std::size_t i = 0; i < coins.size(); ++i) {
         ASSERT_NE(coins[i], nullptr);
