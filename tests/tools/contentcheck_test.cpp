@@ -1,10 +1,13 @@
-// hopla-contentcheck on the shipped content (it passes) and on a folder of broken levels and
-// sections (each fault is one line naming the file and what is wrong).
+// hopla-contentcheck on the shipped content (it passes) and on a folder of broken levels,
+// sections and sounds (each fault is one line naming the file and what is wrong).
+
+#include "game/app/GameSounds.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +34,10 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 3 levels and 11 sections: ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("checked 3 levels, 11 sections and " + std::to_string(std::size(kGameSounds)) +
+                         " sounds: ok"),
+              std::string::npos)
+        << r.out;
     // A content root given relative to the working folder reads the same.
     auto relative = testsupport::runCommand(std::string("cd ") + HOPLA_SOURCE_DIR + " && " +
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
@@ -171,7 +177,10 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
     // A kind whose class is not built yet is no fault: the node stays scenery for now.
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("checked 1 levels and 5 sections"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("checked 1 levels, 5 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
+        std::string::npos)
+        << r.out;
 }
 
 TEST(ContentCheck, BadUsageIsStatusTwo) {
@@ -206,4 +215,29 @@ TEST(ContentCheck, ARelativeContentRootIsTheSameRoot) {
     EXPECT_EQ(relative.err, "");
     EXPECT_EQ(relative.out, absolute.out);
     EXPECT_NE(relative.out.find(": ok"), std::string::npos) << relative.out;
+}
+
+TEST(ContentCheck, EverySoundTheGamePlaysMustBeThere) {
+    // A content folder with the shipped sounds, but one missing, one that is no Ogg Vorbis file
+    // and one moved to the other sound folder (which the game searches too).
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("map")); // a content root, without levels
+    fs::create_directories(dir.file("ogg"));
+    fs::create_directories(dir.file("mp3"));
+    for (const GameSound& s : kGameSounds) {
+        const std::string name(s.file);
+        if (name == "popup.ogg") continue;
+        fs::copy_file(fs::path(HOPLA_RES_DIR) / "ogg" / name,
+                      dir.file((name == "boss.ogg" ? "mp3/" : "ogg/") + name));
+    }
+    testsupport::writeFile(dir.file("ogg/jump_1.ogg"), "RIFF and not much else, but long enough to read");
+    auto r = check("--res-dir '" + dir.path() + "'");
+    EXPECT_EQ(r.status, 1);
+    int soundLines = 0;
+    for (std::size_t at = r.err.find("ogg/"); at != std::string::npos; at = r.err.find("\nogg/", at + 1))
+        ++soundLines;
+    EXPECT_EQ(soundLines, 2) << r.err;
+    EXPECT_NE(r.err.find("ogg/popup.ogg: missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ogg/jump_1.ogg: not an Ogg Vorbis file"), std::string::npos) << r.err;
 }

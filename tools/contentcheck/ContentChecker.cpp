@@ -1,5 +1,7 @@
 #include "tools/contentcheck/ContentChecker.h"
 
+#include "game/app/GameSounds.h"
+
 #include "game/map/CBaseMapBlock.h"
 #include "game/map/CBlockGroup.h"
 #include "game/map/CBlockFactory.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -454,6 +457,29 @@ bool ContentChecker::checkRankFile(const std::string& path) {
                           std::to_string(CGameRecordDataMgr::kRivalPortraitCount) +
                           " (one portrait a ranking row)");
     return _problems.size() == before;
+}
+
+void ContentChecker::checkSounds() {
+    vexa::FileUtils* files = vexa::FileUtils::getInstance();
+    const std::vector<std::string> kept = files->getSearchPaths();
+    files->setSearchPaths({"ogg/", "mp3/"});
+    for (const GameSound& sound : kGameSounds) {
+        ++_sounds;
+        const std::string name(sound.file);
+        const std::string path = files->fullPathForFilename(name);
+        if (path.empty()) {
+            problem("ogg/" + name, "missing (the game plays this sound)");
+            continue;
+        }
+        // An Ogg stream whose first packet, alone on the first page, is Vorbis's identification.
+        std::ifstream in(path, std::ios::binary);
+        char head[35] = {};
+        in.read(head, sizeof head);
+        if (in.gcount() < static_cast<std::streamsize>(sizeof head) || std::string(head, 4) != "OggS" ||
+            std::string(head + 28, 7) != "\x01vorbis")
+            problem("ogg/" + name, "not an Ogg Vorbis file");
+    }
+    files->setSearchPaths(kept);
 }
 
 } // namespace contentcheck
