@@ -318,7 +318,11 @@ bool CPlayer::airJump() {
 // ---- items --------------------------------------------------------------------------------
 
 bool CPlayer::useItem(CGameItem* item) {
-    return item && item->useItem(this, false);
+    if (!item) return false;
+    vexa::RefPtr<CGameItem> keep(item);
+    const bool taken = item->useItem(this, false);
+    if (taken) _itemsTaken.push_back(item->getItemType());
+    return taken;
 }
 
 float CPlayer::getItemTime(GAME_ITEM_TYPE type) const {
