@@ -7,8 +7,9 @@
 #include "game/player/items/CGameItem.h"
 #include "game/player/items/GameItemKinds.h"
 #include "game/record/CGameRecordDataMgr.h"
+#include "game/record/CtGuide.h"
 #include "game/record/RecordKeys.h"
-#include "game/ui/GuideHint.h"
+#include "game/ui/dialogs/CUIGuide.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CWorldObjectHandle.h"
 #include "game/world/PhysicsCategory.h"
@@ -267,8 +268,15 @@ void CBlock_Item::userTick(float dt) {
 
 void CBlock_Item::openHint() {
     _hintQueued = false;
-    if (!_hintFlag || !_renderNode || !_gameWorld) return;
+    if (!_hintFlag) return;
     _hintFlag = false;
+    // One guide at a time: the hint waits while another guide is open.
+    if (CtGuide* guide = CtGuide::getInstance())
+        guide->showGuideWhenFree(whileInWorld(this, [](CBlock_Item* self) { self->showHint(); }));
+}
+
+void CBlock_Item::showHint() {
+    if (!_renderNode || !_gameWorld) return;
     vexa::ui::Layout* area = vexa::ui::Layout::create();
     if (!area) return;
     area->setName(kHintAreaName);
@@ -278,14 +286,15 @@ void CBlock_Item::openHint() {
     area->setTouchEnabled(true);
     _renderNode->addChild(area);
     area->setCameraMask(kUiCameraMask);
-    const bool shown =
-        openGuideHint(10, area, whileInWorld(this, [](CBlock_Item* self) { self->closeHint(); }));
+    _gameWorld->pause();
+    CUIGuide* shown = CUIGuide::open(CUIGuide::kFirstHintType, area,
+                                     whileInWorld(this, [](CBlock_Item* self) { self->closeHint(); }));
     if (!shown) {
-        // No guide to show it in: the hint waits for a run that has one.
+        // No guide to show it in: the run goes on, and the hint waits for a run that has one.
         area->removeFromParent();
+        _gameWorld->resume();
         return;
     }
-    _gameWorld->pause();
     if (CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance())
         record->setBoolForKey(recordkey::HINT_ITEM.key, false);
 }

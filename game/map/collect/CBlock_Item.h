@@ -92,8 +92,10 @@ protected:
     void startDisplay();
     /** The cycling display's step: the next entry is shown. */
     void showNextEntry();
-    /** The hint's task, on the main thread: pauses the world and opens the guide. */
+    /** The hint's task, on the main thread: asks for the guide (once no other is open). */
     void openHint();
+    /** Pauses the world and opens the guide's item hint over the box (touch area and all). */
+    void showHint();
     /** The guide closed: the world resumes and the touch area goes. */
     void closeHint();
     void playItemAnimation(int type);

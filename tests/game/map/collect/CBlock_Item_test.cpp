@@ -7,7 +7,16 @@
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/RecordKeys.h"
 
+#include "game/record/CtGuide.h"
+#include "game/ui/CUISystem.h"
+#include "game/ui/DialogTypes.h"
+#include "game/ui/dialogs/CUIGuide.h"
+
+#include "engine/anim/ArmatureLayoutNodes.h"
+#include "engine/base/EventTouch.h"
 #include "engine/base/Random.h"
+#include "engine/base/Touch.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +244,60 @@ TEST(GameItemKinds, TheBoxShowsEachKindByItsMovement) {
         EXPECT_STREQ(getAnimationNameByItemType(c.type), c.movement) << c.type;
     for (const GameItemKind& kind : getGameItemKinds())
         EXPECT_EQ(findGameItemKind(kind.type), &kind);
+}
+
+namespace {
+
+class ItemHintTest : public ItemBoxTest {
+protected:
+    void SetUp() override {
+        ItemBoxTest::SetUp();
+        // What the guide dialog needs of a launched game: its layout, its armatures and the UI root.
+        ASSERT_TRUE(vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator));
+        vexa::FileUtils::getInstance()->addSearchPath(std::string(HOPLA_RES_DIR) + "/ui");
+        CUISystem::getInstance()->changeScene(scene);
+    }
+    void tapAt(const Vec2& p) {
+        vexa::Touch* finger = vexa::Touch::create(0, p);
+        finger->retain();
+        vexa::EventTouch down(vexa::EventTouch::EventCode::BEGAN, {finger});
+        director->getEventDispatcher()->dispatchEvent(&down);
+        step();
+        vexa::EventTouch up(vexa::EventTouch::EventCode::ENDED, {finger});
+        director->getEventDispatcher()->dispatchEvent(&up);
+        finger->release();
+        step();
+    }
+};
+
+} // namespace
+
+TEST_F(ItemHintTest, TheFirstBoxLowEnoughOnScreenPausesTheRunForTheHintOnce) {
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    // High on the screen: nothing yet.
+    CBlock_Item* box = placeBox("p-CBIITEMSPAM:{1-1},NEEDHINT:1", Vec2(324, 900));
+    step(3);
+    EXPECT_FALSE(CUISystem::getInstance()->isDialogOpen(DT_GUIDE));
+    // Scrolled into the lower 70 %: the next frame opens the hint over a paused world.
+    box->getRenderNode()->setPositionY(700);
+    step(2);
+    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_GUIDE));
+    CUIGuide* guide = CtGuide::getInstance()->getShownGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->getShowType(), 10);
+    vexa::Node* area = box->getRenderNode()->getChildByName(CBlock_Item::kHintAreaName);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(guide->getCanTouchBut(), area);
+    EXPECT_EQ(area->getContentSize(), vexa::Size(90, 90));
+    EXPECT_EQ(area->getCameraMask(), 32u);
+    EXPECT_TRUE(world->isPaused());
+    EXPECT_FALSE(box->isHintWanted());
+    EXPECT_FALSE(record->getBoolForKey(recordkey::HINT_ITEM.key, true));
+    // Any tap closes it; the touch area goes.
+    tapAt(Vec2(100, 100));
+    EXPECT_FALSE(CUISystem::getInstance()->isDialogOpen(DT_GUIDE));
+    EXPECT_EQ(box->getRenderNode()->getChildByName(CBlock_Item::kHintAreaName), nullptr);
+    // A later box asks for no hint any more.
+    world->resume();
+    EXPECT_FALSE(placeBox("p-CBIITEMSPAM:{1-1},NEEDHINT:1", Vec2(324, 300))->isHintWanted());
 }

@@ -128,9 +128,10 @@ TEST_F(ShippedCollectablesTest, ThePowerUpsEffectsHaveTheirMovements) {
 }
 
 TEST_F(ShippedCollectablesTest, EveryCoinGoalHasItsPicture) {
-    for (const char* name : {"coin_1", "coin_2", "coin_3", "coin_4", "candy_1", "candy_2", "candy_3", "candy_4",
-                             "candy_5", "candy_6"})
-        EXPECT_TRUE(vexa::FileUtils::getInstance()->isFileExist(std::string("ui/res/") + name + ".png")) << name;
+    for (const char* name : {"coin_1", "coin_2", "coin_3", "coin_4", "candy_1", "candy_2", "candy_3",
+                             "candy_4", "candy_5", "candy_6"})
+        EXPECT_TRUE(vexa::FileUtils::getInstance()->isFileExist(std::string("ui/res/") + name + ".png"))
+            << name;
 }
 
 TEST_F(ShippedCollectablesTest, ChapterOnePlacesCoinsAndBoxesOfEveryKindButTheBalloon) {
@@ -153,7 +154,8 @@ TEST_F(ShippedCollectablesTest, ChapterOnePlacesCoinsAndBoxesOfEveryKindButTheBa
         };
         for (const vexa::Value& layer : vexa::valueForKey(desc, "mapData").asValueVector())
             for (const vexa::Value& s : vexa::valueForKey(layer.asValueMap(), "sectionArr").asValueVector()) {
-                CMapSection* section = CMapSection::create(vexa::valueForKey(s.asValueMap(), "sectionPath").asString());
+                CMapSection* section =
+                    CMapSection::create(vexa::valueForKey(s.asValueMap(), "sectionPath").asString());
                 ASSERT_NE(section, nullptr);
                 section->initMap();
                 for (CGameWorldObject* o : section->getObjects())
@@ -162,6 +164,6 @@ TEST_F(ShippedCollectablesTest, ChapterOnePlacesCoinsAndBoxesOfEveryKindButTheBa
         EXPECT_GE(coins, 40);
         EXPECT_GE(boxes, 3);
     }
-    EXPECT_EQ(kinds, (std::set<int>{GIT_MAGNET, GIT_SHIELD, GIT_GOLDCOIN_TRAN, GIT_SPRINT, GIT_FLYSHOE, GIT_WANNENGYI,
-                                    GIT_TIMEFREEZE}));
+    EXPECT_EQ(kinds, (std::set<int>{GIT_MAGNET, GIT_SHIELD, GIT_GOLDCOIN_TRAN, GIT_SPRINT, GIT_FLYSHOE,
+                                    GIT_WANNENGYI, GIT_TIMEFREEZE}));
 }
