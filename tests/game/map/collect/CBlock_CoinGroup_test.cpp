@@ -133,6 +133,7 @@ TEST_F(CoinGroupTest, TheGroupsCoinTypeReachesItsCoinsAndItsBonus) {
 TEST_F(CoinGroupTest, ThePlayerCountsTheCoinsAndTheBonus) {
     // The world's own player walks through a group of three kind-0 coins.
     CBlock_CoinGroup* group = placeGroup(0);
+    vexa::RefPtr<CBlock_CoinGroup> keep(group); // it leaves the world with its last coin
     CPlayer* p = world->getPlayer();
     vexa::Node* n = p->getRenderNode();
     n->setPosition(where(group) + Vec2(-240, 0));

@@ -124,6 +124,7 @@ TEST_F(ItemBoxTest, EveryKindTheTableListsIsMadeWithTheBoxsValues) {
 
 TEST_F(ItemBoxTest, AFixedBoxGivesTheItemDrawnAtLoadAndShowsIt) {
     CBlock_Item* box = placeBox("p-CBIITEMSPAM:{65-1},CBITEMSPAMTYPE:1");
+    vexa::RefPtr<CBlock_Item> keep(box); // taken, it leaves the world
     ASSERT_NE(box->getFixedItem(), nullptr);
     EXPECT_EQ(box->getFixedItem()->getItemType(), GIT_FLYSHOE);
     step();
