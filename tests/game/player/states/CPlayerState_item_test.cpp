@@ -4,6 +4,7 @@
 #include "game/player/states/CPlayerState_item.h"
 
 #include "game/map/collect/CBlock_goldCoin.h"
+#include "game/player/items/CGameItem_Balloon.h"
 #include "game/player/items/CGameItem_Magnet.h"
 #include "game/player/items/CGameItem_Shield.h"
 #include "game/player/items/CGameItem_Timefreeze.h"
@@ -385,5 +386,32 @@ TEST_F(ItemStateTest, TheMagnetPullsTheCoinsOfItsLayerInItsBoxOnly) {
     for (std::size_t i = 0; i < coins.size(); ++i) {
         ASSERT_NE(coins[i], nullptr);
         EXPECT_EQ(coins[i]->isAttracted(), cases[i].pulled) << i;
+    }
+}
+
+TEST_F(ItemStateTest, TheBalloonAsksForItsRideWhichWaitsForItsState) {
+    // With a balloon state standing in, the request is a transition to it with the item's time.
+    vexa::RefPtr<CGameItem> balloon(CGameItem_Balloon::create(5.0f));
+    EXPECT_TRUE(player->useItem(balloon.get()));
+    ASSERT_EQ(player->getPlayerStateType(), PS_BALLOON);
+    EXPECT_FLOAT_EQ(
+        vexa::valueForKey(static_cast<TestState*>(sys->getCurState())->lastEnterData.asValueMap(), "time")
+            .asFloat(),
+        5.0f);
+    // The ride is a movement state of its own; while it has no class the request is refused and
+    // the player stays as it was.
+    const PLAYER_CONFIGDATA role = roleRecord(1);
+    CPlayer* p = CPlayer::create();
+    ASSERT_TRUE(p->init(&role, ValueMap{}));
+    p->getStateSys()->installStateForTest(std::make_unique<TestState>(PS_DROP, nullptr));
+    ASSERT_NE(p->getStateSys()->changeState(PS_DROP, "test", USER_EVENTDATA()), nullptr);
+    const PlayerStateKind* kind = nullptr;
+    for (const PlayerStateKind& k : kPlayerStateKinds)
+        if (k.type == PS_BALLOON) kind = &k;
+    ASSERT_NE(kind, nullptr);
+    vexa::RefPtr<CGameItem> again(CGameItem_Balloon::create(5.0f));
+    EXPECT_EQ(p->useItem(again.get()), kind->make != nullptr);
+    if (!kind->make) {
+        EXPECT_EQ(p->getPlayerStateType(), PS_DROP);
     }
 }
