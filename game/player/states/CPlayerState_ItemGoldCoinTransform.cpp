@@ -7,7 +7,8 @@
 
 namespace {
 void postTransform(int changeType) {
-    if (CEventMgr* bus = CEventMgr::getInstance())
+    // The bus as it is: a sub-state left while the game shuts down posts nothing.
+    if (CEventMgr* bus = CEventMgr::_singleton)
         bus->dispatchUserEventImm(
             USER_EVENTDATA(UEC_GAME, UEV_GAME_COIN_TRANSFORM,
                            vexa::Value(vexa::ValueMap{{"changeType", vexa::Value(changeType)}})));
@@ -34,7 +35,8 @@ void CPlayerState_ItemGoldCoinTransform::exitState() {
 bool CPlayerState_ItemGoldCoinTransform::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    if (itemstate::timeIsUp(_remaining) && _player) _player->onPlayerStateEvent("goldCoinTranEnd", USER_EVENTDATA());
+    if (itemstate::timeIsUp(_remaining) && _player)
+        _player->onPlayerStateEvent("goldCoinTranEnd", USER_EVENTDATA());
     return true;
 }
 

@@ -10,7 +10,8 @@
 
 namespace {
 void postFreeze(bool open) {
-    if (CEventMgr* bus = CEventMgr::getInstance())
+    // The bus as it is: a sub-state left while the game shuts down posts nothing.
+    if (CEventMgr* bus = CEventMgr::_singleton)
         bus->dispatchUserEventImm(
             USER_EVENTDATA(UEC_GAME, UEV_GAME_TIME_FREEZE,
                            vexa::Value(vexa::ValueMap{{"open", vexa::Value(open)},
@@ -37,6 +38,7 @@ void CPlayerState_ItemTimeFreeze::exitState() {
 bool CPlayerState_ItemTimeFreeze::stateTick(float dt) {
     CPlayerState_item::stateTick(dt);
     _remaining -= dt;
-    if (itemstate::timeIsUp(_remaining) && _player) _player->onPlayerStateEvent("TimeFreezeEnd", USER_EVENTDATA());
+    if (itemstate::timeIsUp(_remaining) && _player)
+        _player->onPlayerStateEvent("TimeFreezeEnd", USER_EVENTDATA());
     return true;
 }
