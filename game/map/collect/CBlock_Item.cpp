@@ -277,6 +277,12 @@ void CBlock_Item::openHint() {
 
 void CBlock_Item::showHint() {
     if (!_renderNode || !_gameWorld) return;
+    if (_gameWorld->getGameState() != EGS_PLAYING) {
+        // The run was won or lost since the hint was asked for: no guide over its result; the
+        // box asks again while a run is played.
+        _hintFlag = true;
+        return;
+    }
     vexa::ui::Layout* area = vexa::ui::Layout::create();
     if (!area) return;
     area->setName(kHintAreaName);

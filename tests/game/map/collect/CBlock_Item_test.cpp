@@ -302,3 +302,18 @@ TEST_F(ItemHintTest, TheFirstBoxLowEnoughOnScreenPausesTheRunForTheHintOnce) {
     world->resume();
     EXPECT_FALSE(placeBox("p-CBIITEMSPAM:{1-1},NEEDHINT:1", Vec2(324, 300))->isHintWanted());
 }
+
+TEST_F(ItemHintTest, ARunEndedBeforeTheHintOpensShowsNoGuideAndTheBoxAsksAgainInPlay) {
+    CBlock_Item* box = placeBox("p-CBIITEMSPAM:{1-1},NEEDHINT:1", Vec2(324, 300));
+    step();                          // the hint is asked for on the frame the box is low enough
+    world->changeGameState(EGS_WON); // the same frame's end: the run is over
+    step(2);
+    EXPECT_FALSE(CUISystem::getInstance()->isDialogOpen(DT_GUIDE));
+    EXPECT_FALSE(world->isPaused());
+    EXPECT_TRUE(box->isHintWanted());
+    EXPECT_TRUE(CGameRecordDataMgr::getInstance()->getBoolForKey(recordkey::HINT_ITEM.key, true));
+    world->changeGameState(EGS_PLAYING);
+    step(2);
+    EXPECT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_GUIDE));
+    EXPECT_FALSE(box->isHintWanted());
+}
