@@ -21,7 +21,8 @@ void postFreeze(bool open) {
 
 bool CPlayerState_ItemTimeFreeze::enterState(USER_EVENTDATA e) {
     CPlayerState_item::enterState(e);
-    _remaining = itemstate::floatOr(itemstate::mapOf(e), "time", 0.0f);
+    _duration = itemstate::floatOr(itemstate::mapOf(e), "time", 0.0f);
+    _remaining = _duration;
     postFreeze(true);
     itemstate::stopSound(_sound);
     if (vexa::EffectEngine* sfx = vexa::EffectEngine::getInstance()) _sound = sfx->playEffect("item7.ogg");

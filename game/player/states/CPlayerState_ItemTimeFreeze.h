@@ -7,6 +7,9 @@
 
 class CPlayerState_ItemTimeFreeze : public CPlayerState_item {
 public:
+    /** Its name in the global state's list. */
+    static constexpr const char* kSubStateName = "timeFreeze";
+
     // CPlayerState
     /** "time" (0 when absent); 1005 "open"; "item7.ogg". */
     bool enterState(USER_EVENTDATA e) override;
@@ -19,8 +22,11 @@ public:
     GAME_ITEM_TYPE getItemType() const override { return GIT_TIMEFREEZE; }
 
     float getRemaining() const { return static_cast<float>(_remaining); }
+    /** The time it was (re-)entered with, seconds. */
+    float getDuration() const { return _duration; }
 
 private:
     double _remaining = 0.0; // seconds
+    float _duration = 0.0f;  // seconds
     unsigned int _sound = 0; // "item7.ogg", 0 when none
 };

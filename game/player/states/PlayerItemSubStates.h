@@ -34,5 +34,6 @@ inline constexpr PlayerItemSubStateRow kPlayerItemSubStates[] = {
      &makePlayerItemSubState<CPlayerState_ItemGoldCoinTransform>},
     {"startWannengyi", "WangnengyiEnd", CPlayerState_ItemWannengyi::kSubStateName,
      &makePlayerItemSubState<CPlayerState_ItemWannengyi>},
-    {"startTimeFreeze", "TimeFreezeEnd", "timeFreeze", &makePlayerItemSubState<CPlayerState_ItemTimeFreeze>},
+    {"startTimeFreeze", "TimeFreezeEnd", CPlayerState_ItemTimeFreeze::kSubStateName,
+     &makePlayerItemSubState<CPlayerState_ItemTimeFreeze>},
 };
