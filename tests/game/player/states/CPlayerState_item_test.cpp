@@ -4,10 +4,12 @@
 #include "game/player/states/CPlayerState_item.h"
 
 #include "game/map/collect/CBlock_goldCoin.h"
+#include "game/player/items/CGameItemFlyshoe.h"
 #include "game/player/items/CGameItem_Balloon.h"
 #include "game/player/items/CGameItem_Magnet.h"
 #include "game/player/items/CGameItem_Shield.h"
 #include "game/player/items/CGameItem_Timefreeze.h"
+#include "game/player/items/CGameItem_sprint.h"
 #include "game/player/states/CPlayerState_ItemGoldCoinTransform.h"
 #include "game/player/states/CPlayerState_ItemMagnet.h"
 #include "game/player/states/CPlayerState_ItemShield.h"
@@ -188,6 +190,42 @@ TEST_F(ItemStateTest, ADeadPlayerTakesNoItem) {
     vexa::RefPtr<CGameItem> shield(CGameItem_Shield::create(5, true, 1));
     EXPECT_FALSE(
         player->onUserEvent(USER_EVENTDATA(UEC_BLOCK, UEV_BLOCK_ITEM, CGameItem::toEventData(shield.get()))));
+    EXPECT_TRUE(global()->getSubStateNames().empty());
+}
+
+TEST_F(ItemStateTest, TheSprintItemAndTheFlyShoeStartASprintAndTheShoeAMagnetOfItsTime) {
+    auto sprintData = [&] { return static_cast<TestState*>(sys->getCurState())->lastEnterData.asValueMap(); };
+    vexa::RefPtr<CGameItem> sprint(CGameItem_sprint::create());
+    ASSERT_TRUE(player->useItem(sprint.get()));
+    ASSERT_EQ(player->getPlayerStateType(), PS_SPRINT);
+    EXPECT_FLOAT_EQ(vexa::valueForKey(sprintData(), "speed").asFloat(), 1000.0f);
+    EXPECT_FLOAT_EQ(vexa::valueForKey(sprintData(), "time").asFloat(), 1.5f);
+    EXPECT_EQ(vexa::valueForKey(sprintData(), "sprintType").asInt(), 1);
+    EXPECT_TRUE(global()->getSubStateNames().empty()) << "a sprint alone pulls no coins";
+
+    // The shoe: a type-2 sprint at 600 and a magnet without its arm, both of the player's own
+    // fly-shoe time.
+    enter(PS_DROP);
+    const float own = player->getItemTime(GIT_FLYSHOE);
+    ASSERT_GT(own, 0.0f);
+    vexa::RefPtr<CGameItem> shoe(CGameItemFlyshoe::create());
+    ASSERT_TRUE(player->useItem(shoe.get()));
+    ASSERT_EQ(player->getPlayerStateType(), PS_SPRINT);
+    EXPECT_EQ(vexa::valueForKey(sprintData(), "sprintType").asInt(), 2);
+    EXPECT_FLOAT_EQ(vexa::valueForKey(sprintData(), "speed").asFloat(), 600.0f);
+    EXPECT_FLOAT_EQ(vexa::valueForKey(sprintData(), "time").asFloat(), own);
+    auto* magnet = static_cast<CPlayerState_ItemMagnet*>(global()->getSubState("magnet"));
+    ASSERT_NE(magnet, nullptr);
+    EXPECT_FLOAT_EQ(magnet->getRemaining(), own);
+    EXPECT_EQ(player->getRenderNode()->getChildByName(CPlayerState_ItemMagnet::kArmName), nullptr);
+    EXPECT_EQ(player->getItemsTaken(), (std::vector<GAME_ITEM_TYPE>{GIT_SPRINT, GIT_FLYSHOE}));
+
+    // A shoe whose sprint is refused brings no magnet either.
+    global()->endSubState("magnet");
+    enter(PS_DEAD);
+    vexa::RefPtr<CGameItem> late(CGameItemFlyshoe::create());
+    EXPECT_FALSE(player->useItem(late.get()));
+    EXPECT_EQ(player->getPlayerStateType(), PS_DEAD);
     EXPECT_TRUE(global()->getSubStateNames().empty());
 }
 
