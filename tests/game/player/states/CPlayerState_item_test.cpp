@@ -15,6 +15,7 @@
 #include "game/player/states/CPlayerState_ItemShield.h"
 #include "game/player/states/CPlayerState_ItemTimeFreeze.h"
 #include "game/player/states/CPlayerState_ItemWannengyi.h"
+#include "game/player/states/CPlayerState_balloon.h"
 #include "tests/game/player/PlayerFixture.h"
 
 #include "engine/anim/Armature.h"
@@ -427,8 +428,8 @@ TEST_F(ItemStateTest, TheMagnetPullsTheCoinsOfItsLayerInItsBoxOnly) {
     }
 }
 
-TEST_F(ItemStateTest, TheBalloonAsksForItsRideWhichWaitsForItsState) {
-    // With a balloon state standing in, the request is a transition to it with the item's time.
+TEST_F(ItemStateTest, TheBalloonStartsTheBalloonRide) {
+    // The request is a transition to the ride with the item's time.
     vexa::RefPtr<CGameItem> balloon(CGameItem_Balloon::create(5.0f));
     EXPECT_TRUE(player->useItem(balloon.get()));
     ASSERT_EQ(player->getPlayerStateType(), PS_BALLOON);
@@ -436,20 +437,17 @@ TEST_F(ItemStateTest, TheBalloonAsksForItsRideWhichWaitsForItsState) {
         vexa::valueForKey(static_cast<TestState*>(sys->getCurState())->lastEnterData.asValueMap(), "time")
             .asFloat(),
         5.0f);
-    // The ride is a movement state of its own; while it has no class the request is refused and
-    // the player stays as it was.
+    EXPECT_TRUE(global()->getSubStateNames().empty()) << "the ride is a movement state, not a sub-state";
+    // A player with its own states rides the balloon state, its line on the player.
     const PLAYER_CONFIGDATA role = roleRecord(1);
-    CPlayer* p = CPlayer::create();
+    vexa::RefPtr<CPlayer> p(CPlayer::create());
     ASSERT_TRUE(p->init(&role, ValueMap{}));
     p->getStateSys()->installStateForTest(std::make_unique<TestState>(PS_DROP, nullptr));
     ASSERT_NE(p->getStateSys()->changeState(PS_DROP, "test", USER_EVENTDATA()), nullptr);
-    const PlayerStateKind* kind = nullptr;
-    for (const PlayerStateKind& k : kPlayerStateKinds)
-        if (k.type == PS_BALLOON) kind = &k;
-    ASSERT_NE(kind, nullptr);
     vexa::RefPtr<CGameItem> again(CGameItem_Balloon::create(5.0f));
-    EXPECT_EQ(p->useItem(again.get()), kind->make != nullptr);
-    if (!kind->make) {
-        EXPECT_EQ(p->getPlayerStateType(), PS_DROP);
-    }
+    EXPECT_TRUE(p->useItem(again.get()));
+    EXPECT_EQ(p->getPlayerStateType(), PS_BALLOON);
+    EXPECT_NE(dynamic_cast<CPlayerState_balloon*>(p->getStateSys()->getCurState()), nullptr);
+    EXPECT_NE(p->getRenderNode()->getChildByName(CPlayerState_balloon::kLineName), nullptr);
+    EXPECT_EQ(p->getItemsTaken(), (std::vector<GAME_ITEM_TYPE>{GIT_BALLOON}));
 }
