@@ -232,6 +232,11 @@ bool CGameWorld::initMapElement(const vexa::Value& mapData) {
     // Parsed layout files are kept while the layers are built, so a section or block layout used
     // several times is parsed once.
     vexa::ui::LayoutReader::CacheScope cache;
+    return buildMapLayers(mapData, [] { return CMapLayer::create(); });
+}
+
+bool CGameWorld::buildMapLayers(const vexa::Value& mapData, CMapLayer* (*makeLayer)()) {
+    if (mapData.getType() != vexa::Value::Type::VECTOR) return false;
     const vexa::ValueVector& elements = mapData.asValueVector();
     if (elements.empty()) return false;
     int n = 0;
@@ -245,7 +250,7 @@ bool CGameWorld::initMapElement(const vexa::Value& mapData) {
             copy["layerNo"] = vexa::Value(n);
         else if (!copy["layerNo"].isNumber() || copy["layerNo"].asDouble() != n)
             return false;
-        CMapLayer* layer = CMapLayer::create();
+        CMapLayer* layer = makeLayer();
         if (!layer || !layer->init(copy)) return false;
         _rootNode->addChild(layer->getRenderNode());
         layer->setParentGameObject(this);

@@ -183,6 +183,9 @@ protected:
     void setUpBackground();
     /** The finishing line at the first height condition's target. */
     void initFinishingLine();
+    /** One layer made by makeLayer (an autoreleased, uninitialised layer) per element of
+     *  mapData, numbered from 1; false when mapData is no non-empty array or a layer fails. */
+    bool buildMapLayers(const vexa::Value& mapData, CMapLayer* (*makeLayer)());
 
     vexa::Node* _rootNode = nullptr;                // retained; created in init
     vexa::Size _mapSize;                            // world pixels, from "mapSize"
