@@ -3,6 +3,7 @@
 #include "game/ui/dialogs/CUIEnter.h"
 #include "game/ui/dialogs/CUIExitGame.h"
 #include "game/ui/dialogs/CUIGameMain.h"
+#include "game/ui/dialogs/CUIGuide.h"
 #include "game/ui/dialogs/CUILackRes.h"
 #include "game/ui/dialogs/CUILogo.h"
 #include "game/ui/dialogs/CUIMain.h"
@@ -38,7 +39,7 @@ constexpr DialogTypeRow kRows[] = {
     {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
     {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},
     {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS, nullptr},
-    {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, nullptr},
+    {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, make<CUIGuide>},
     {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, make<CUIVideo>},
     {DT_LOGO, "CUILogo", "uiLogo.csb", S::LOGO, make<CUILogo>},
     {DT_EXIT_GAME, "CUIExitGame", "uiCloseGame.csb", S::ENTRY, make<CUIExitGame>},

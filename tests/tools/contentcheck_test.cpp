@@ -132,6 +132,24 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
+    // The scenery a layer names: one wall without the other, a wall without its decoration, a
+    // missing wall, a cloud element without its armature.
+    write(dir, "map/walls.gmap", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>levelName</key><string>1-1</string>
+  <key>mapSize</key><dict><key>mWidth</key><real>648</real><key>mHeight</key><real>2000</real></dict>
+  <key>mapData</key><array>
+    <dict><key>leftBgPath</key><string>mapSection/wall/w_L.csb</string><key>sectionArr</key><array/></dict>
+    <dict><key>leftBgPath</key><string>mapSection/wall/w_L.csb</string>
+      <key>rightBgPath</key><string>mapSection/wall/none_R.csb</string>
+      <key>cloudArmPath</key><string>mapSection/cloud/c.csb</string><key>sectionArr</key><array/></dict>
+  </array>
+</dict></plist>
+)");
+    write(dir, "mapSection/wall/w_L.csb",
+          layout(R"({"kind": "ImageView", "name": "mid"}, {"kind": "Node", "name": "top"},
+        {"kind": "Node", "name": "bottom"}, {"kind": "Node", "name": "ArmatureBack"})"));
+    write(dir, "mapSection/cloud/c.csb", layout(R"({"kind": "Node", "name": "cloud"})"));
     write(dir, "mapSection/damaged.csb", "{not json");
     write(dir, "mapSection/flat.csb",
           R"({"format": "hopla-layout", "version": 1, "root": {"kind": "Node"}})");
@@ -158,13 +176,19 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
+        "map/walls.gmap: layer 1 names only one side wall (the walls are built with both)",
+        "mapSection/wall/w_L.csb: has no node 'ArmatureL'",
+        "map/walls.gmap: layer 2, right wall: 'mapSection/wall/none_R.csb' does not exist",
+        "map/walls.gmap: the chapter's wall sheet 'mapSection/res/mapImg1.plist' does not exist",
+        "mapSection/cloud/c.csb: has no node 'cloudArm'",
     };
     for (const char* line : expected)
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
     // A kind whose class is not built yet is no fault: the node stays scenery for now.
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
+    // The scenery layouts are not sections.
     EXPECT_NE(
-        r.out.find("checked 1 levels, 4 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
+        r.out.find("checked 2 levels, 4 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
         std::string::npos)
         << r.out;
 }
