@@ -1,5 +1,8 @@
 #include "game/map/CMapLayer_endless.h"
 
+#include "game/map/CMapLayerBuildBG.h"
+#include "game/map/CMapLayerYCircularNode.h"
+
 #include "engine/scene/Node.h"
 
 #include <limits>
@@ -32,6 +35,16 @@ void CMapLayer_endless::refreshStage(const std::string& leftBgPath, const std::s
     _cloudArmPath = cloudArmPath;
     if (!_renderNode) return;
     _renderNode->removeChildByName("layerBgNode");
+    _bgBuilder.reset();
+    if (_gameWorld && !_leftBgPath.empty() && !_rightBgPath.empty() &&
+        !_renderNode->getChildByName("layerBgNode")) {
+        if (CMapLayerBuildBG* builder = CMapLayerBuildBG::create(this)) {
+            builder->setName("layerBgNode");
+            _bgBuilder.reset(builder);
+            _renderNode->addChild(builder); // builds as it enters the stage (now, when the layer is on it)
+        }
+    }
     _renderNode->removeChildByName("cloudNode");
-    // TODO(scenes): the new walls and cloud band are built here once the layer builds them.
+    _cloudNode.reset();
+    if (_gameWorld && !_cloudArmPath.empty()) buildCloudBand();
 }

@@ -6,6 +6,7 @@
 // (PlayerItemSubStates.h), never by a transition.
 
 #include "game/player/PLAYER_STATE.h"
+#include "game/player/states/CPlayerState_changeEndlessStage.h"
 
 class CPlayerState;
 
@@ -32,7 +33,7 @@ inline constexpr PlayerStateKind kPlayerStateKinds[] = {
     {PS_START, "start", nullptr},
     {PS_AWARD_SPRINT, "awardSprint", nullptr},
     {PS_HAND_ROPE, "none", nullptr},
-    {PS_CHANGE_ENDLESS_STAGE, "none", nullptr},
+    {PS_CHANGE_ENDLESS_STAGE, "none", &CPlayerState_changeEndlessStage::create},
     {PS_DEAD_SPRINT, "none", nullptr},
 };
 
