@@ -251,6 +251,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
         CGameApp::LaunchOptions launch;
         launch.skipTutorial = _opt.skipTutorial;
         launch.dialogType = _opt.dialog;
+        launch.startEndless = _opt.endless;
         if (_app.didFinishLaunching(launch, &error)) return;
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
         _status = 1;

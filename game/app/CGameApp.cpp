@@ -50,6 +50,7 @@ bool CGameApp::didFinishLaunching(const LaunchOptions& options, std::string* err
     if (!scenes) return false;
     _launched = true;
     if (options.dialogType > 0) return scenes->startDialogStage(options.dialogType, error);
+    scenes->setLaunchRun(options.startEndless ? CSceneMgr::LAUNCH_ENDLESS : CSceneMgr::LAUNCH_ENTRY);
     scenes->startGame();
     if (!director->hasPendingScene() && !director->getRunningScene()) {
         if (error) *error = "the logo scene cannot be built";

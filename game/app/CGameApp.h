@@ -25,6 +25,9 @@ public:
         /** Above 0: that dialog over its scene (CSceneMgr::startDialogStage) instead of the
          *  logo. */
         int dialogType = 0;
+        /** An endless run instead of the entry screen once the logo's data initialisation is
+         *  done (CSceneMgr::startEndlessRun). */
+        bool startEndless = false;
     };
     /** The search paths, in order; every sound is named by its ".ogg" name and found here. */
     static constexpr const char* kSearchPaths[] = {"ui/",  "mapSection/", "mapSection/s/", "gadata/",

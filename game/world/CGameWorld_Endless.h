@@ -48,6 +48,13 @@ public:
     struct StageBg {
         std::string cloudArmPath, rightBgPath, leftBgPath, bgNodePath;
     };
+    /** One stage built in this run, in building order. */
+    struct StageRecord {
+        int stage = 0;
+        int chapter = 0;
+        STAGE_TYPE type = STAGE_BASE;
+        std::size_t sections = 0;
+    };
     /** Makes the boss of a boss stage from its description (autoreleased, or null). */
     using BossFactory = std::function<CGameWorldObject*(const vexa::ValueMap& desc)>;
 
@@ -103,6 +110,8 @@ public:
     const vexa::ValueMap& getCurStageDesc() const { return _curStageDesc; }
     const std::vector<StageSection>& getStageSections() const { return _stageSections; }
     const std::map<int, StageBg>& getStageBgTable() const { return _bgTable; }
+    /** Every stage built in this run, oldest first. */
+    const std::vector<StageRecord>& getStageLog() const { return _stageLog; }
 
     /** The stage number after n: n + 1, and kLoopStage after kLastStage. */
     static int nextStageNum(int n);
@@ -161,5 +170,6 @@ private:
     std::map<int, StageBg> _bgTable; // chapter -> scenery
     float _scoreBonus = 0.0f;        // 0.5 in chapter 3, 1.0 in chapter 4
     bool _endSprintUsed = false;
+    std::vector<StageRecord> _stageLog;
     BossFactory _bossFactory; // empty: the monster manager's bosses
 };

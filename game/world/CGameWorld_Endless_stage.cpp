@@ -174,6 +174,8 @@ void CGameWorld_Endless::initStage(const vexa::ValueMap& desc) {
     for (std::size_t i : drawn)
         placeCandidate(pieces[i]);
 
+    _stageLog.push_back(StageRecord{_stageNum, _curChapter, _stageType, _stageSections.size()});
+
     refreshStageBg();
     _nextStageHeight = _nextSectionY - kStageEndMargin;
     post(UEV_GAME_ENDLESS_STAGE_REACHED, vexa::Value(_stageNum));
