@@ -126,8 +126,7 @@ public:
                                                        int layer,
                                                        const std::function<bool(int)>& layerExists);
 
-    /** Test seam: the boss of a boss stage comes from factory (none by default until bosses can
-     *  be made). */
+    /** Test seam: the boss of a boss stage comes from factory instead of the monster manager. */
     void setBossFactoryForTest(BossFactory factory) { _bossFactory = std::move(factory); }
 
 protected:
@@ -171,5 +170,5 @@ private:
     float _scoreBonus = 0.0f;        // 0.5 in chapter 3, 1.0 in chapter 4
     bool _endSprintUsed = false;
     std::vector<StageRecord> _stageLog;
-    BossFactory _bossFactory; // empty: the monster manager's bosses
+    BossFactory _bossFactory; // empty: the monster manager makes the bosses
 };

@@ -7,6 +7,8 @@
 #include "game/app/UserEventCodes.h"
 #include "game/map/CMapLayer_endless.h"
 #include "game/map/CMapSection.h"
+#include "game/monster/CMonster.h"
+#include "game/monster/CMonsterMgr.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CResultCondition_Time.h"
@@ -359,8 +361,12 @@ void CGameWorld_Endless::addStageBoss() {
     // The description places the boss on the screen; the screen is where the climb has got to.
     initPos["y"] = vexa::Value(vexa::valueForKey(initPos, "y").asFloat() + getCurMapHeight());
     boss["initPos"] = vexa::Value(initPos);
-    // TODO(boss): without a test's factory, CMonsterMgr::createBoss(boss) once bosses are made.
-    CGameWorldObject* made = _bossFactory ? _bossFactory(boss) : nullptr;
+    // A description that makes no boss (no or an unknown "bossType", a boss class not built yet)
+    // leaves the stage without one.
+    CMonsterMgr* monsters = CMonsterMgr::getInstance();
+    CGameWorldObject* made = _bossFactory ? _bossFactory(boss)
+                             : monsters   ? monsters->createBoss(boss)
+                                          : nullptr;
     if (!made) return;
     // The boss comes autoreleased and joins on the next frame: the queued task holds it until
     // then, or it would be gone with this frame's pool.

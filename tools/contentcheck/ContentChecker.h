@@ -63,6 +63,15 @@ public:
 private:
     void problem(const std::string& path, const std::string& what);
     void checkLevelKeys(const std::string& path, const vexa::ValueMap& desc);
+    /** An endless map (ContentChecker_endless.cpp): its layers, the stage table (every stage
+     *  number, every chapter at every stage number, each entry's candidates), the scenery of
+     *  every chapter and the award maps. */
+    void checkEndlessKeys(const std::string& path, const vexa::ValueMap& desc);
+    /** One stage entry; its chapter (0 when it names none). */
+    int checkStageEntry(const std::string& path, const std::string& at, const vexa::ValueMap& entry,
+                        int layers);
+    /** An award map an "awardStage" candidate names: a first layer of existing sections. */
+    void checkAwardMap(const std::string& path, const std::string& where, const std::string& file);
     void checkResultConditions(const std::string& path, const vexa::Value& list);
     /** A layer's side walls (both or neither, each with the nodes the wall builder looks up,
      *  and the chapter's wall sheet) and its cloud element (with its "cloudArm"). */
@@ -78,12 +87,13 @@ private:
                           std::vector<std::string>& visited);
     /** A node of a section (group: the block group it is in, or null) checked as a monster;
      *  false when its keyword is no monster's. at names it in messages. */
-    bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node, vexa::Node* sectionNode,
-                      const CBlockGroup* group);
+    bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node,
+                      vexa::Node* sectionNode, const CBlockGroup* group);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;
     std::vector<std::string> _checkedSections;
+    std::vector<std::string> _checkedAwardMaps;
     std::set<std::string> _checkedSkeletons;
     int _levels = 0;
     int _sections = 0;
