@@ -1,5 +1,6 @@
 #include "game/ui/DialogTypes.h"
 
+#include "game/ui/dialogs/CUIEndlessUseItem.h"
 #include "game/ui/dialogs/CUIEnter.h"
 #include "game/ui/dialogs/CUIExitGame.h"
 #include "game/ui/dialogs/CUIGameMain.h"
@@ -13,6 +14,7 @@
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/CUIVideo.h"
 #include "game/ui/dialogs/CUIWinDialog.h"
+#include "game/ui/dialogs/CUIWujinDialog.h"
 
 #include <new>
 
@@ -32,7 +34,7 @@ constexpr DialogTypeRow kRows[] = {
     {DT_WIN, "CUIWinDialog", "uiWinDialog.csb", S::GAME, make<CUIWinDialog>},
     {DT_PAUSE, "CUIPauseDialog", "uipauseDialog.csb", S::GAME, make<CUIPauseDialog>},
     {DT_ENTER, "CUIEnter", "enterUi.csb", S::ENTRY, make<CUIEnter>},
-    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
+    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, make<CUIWujinDialog>},
     {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>},
     {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, nullptr},
     {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
@@ -42,7 +44,8 @@ constexpr DialogTypeRow kRows[] = {
     {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, nullptr},
     {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
     {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},
-    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS, nullptr},
+    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS,
+     make<CUIEndlessUseItem>},
     {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, make<CUIGuide>},
     {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, make<CUIVideo>},
     {DT_LOGO, "CUILogo", "uiLogo.csb", S::LOGO, make<CUILogo>},

@@ -141,6 +141,8 @@ private:
     void onGameStateChanged(const USER_EVENTDATA& e);
     void onCountdown(const USER_EVENTDATA& e);
     void onBonus(const USER_EVENTDATA& e);
+    /** A lost endless run: the revive offer, the closing sprint or the endless result. */
+    static void showEndlessLoss(CGameWorld* w);
     void onStageReached(const USER_EVENTDATA& e);
     void onStageChangeBegins(const USER_EVENTDATA& e);
     void onStageStarted(const USER_EVENTDATA& e);
