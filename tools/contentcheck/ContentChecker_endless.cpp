@@ -61,11 +61,13 @@ void ContentChecker::checkEndlessKeys(const std::string& path, const vexa::Value
     }
     std::map<int, std::set<int>> chaptersOfStage;
     std::set<int> chapters;
+    std::set<int> missing; // stage numbers without any entry, told once
     for (int n = 1; n <= CGameWorld_Endless::kLastStage; ++n) {
         const std::string stage = "stage " + std::to_string(n);
         const vexa::Value& entries = vexa::valueForKey(table.asValueMap(), std::to_string(n));
         if (!isArray(entries) || entries.asValueVector().empty()) {
             problem(path, stage + " has no entry in \"randSectionPathInfo\"");
+            missing.insert(n);
             continue;
         }
         int i = 0;
@@ -84,7 +86,7 @@ void ContentChecker::checkEndlessKeys(const std::string& path, const vexa::Value
     }
     for (int chapter : chapters)
         for (int n = 1; n <= CGameWorld_Endless::kLastStage; ++n)
-            if (!chaptersOfStage[n].count(chapter))
+            if (!missing.count(n) && !chaptersOfStage[n].count(chapter))
                 problem(path, "stage " + std::to_string(n) + " has no entry of chapter " +
                                   std::to_string(chapter) +
                                   " (a run kept on that chapter would wait there for ever)");
