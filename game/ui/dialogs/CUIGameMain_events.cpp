@@ -60,7 +60,6 @@ const CUIGameMain::EventRow CUIGameMain::kEventRows[] = {
     {UEC_GAME, UEV_GAME_STATE_CHANGED, &CUIGameMain::onGameStateChanged},
     {UEC_GAME, UEV_GAME_COUNTDOWN, &CUIGameMain::onCountdown},
     {UEC_GAME, UEV_GAME_GROUP_COIN_TAKEN, &CUIGameMain::onBonus},
-    {UEC_GAME, UEV_GAME_ENDLESS_STAGE_REACHED, &CUIGameMain::onStageReached},
     {UEC_GAME, UEV_GAME_STAGE_CHANGE_BEGINS, &CUIGameMain::onStageChangeBegins},
     {UEC_GAME, UEV_GAME_STAGE_STARTED, &CUIGameMain::onStageStarted},
     {UEC_GAME, UEV_GAME_TIME_REWOUND, &CUIGameMain::onTimeRewound},
@@ -238,14 +237,11 @@ std::string CUIGameMain::stageInfoText(int stage) {
     return formatted("D0%djd", stage % 10);
 }
 
-void CUIGameMain::onStageReached(const USER_EVENTDATA& e) {
-    _stageNum = e.getEventData().asInt();
-}
-
 void CUIGameMain::onStageChangeBegins(const USER_EVENTDATA&) {
-    CGameWorld* w = world();
-    if (!w || w->type() != 2) return;
-    const int s = _stageNum;
+    // The banner names the stage the player is about to enter: the world has counted it already.
+    auto* w = dynamic_cast<CGameWorld_Endless*>(world());
+    if (!w) return;
+    const int s = w->getStageNum();
     if (vexa::Node* num = getNodeChildRecursive("BitmapFontLabel_stageNum")) {
         setText(num, formatted("%d", s));
         num->setScale(s < 10 ? 1.8f : 1.35f);

@@ -6,6 +6,7 @@
 #include "game/player/items/GAME_ITEM_TYPE.h"
 #include "game/ui/dialogs/CUIEndlessUseItem.h"
 #include "game/ui/dialogs/CUIWujinDialog.h"
+#include "game/world/CGameWorld_Endless.h"
 
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
@@ -159,4 +160,25 @@ TEST_F(EndlessEndTest, TheModeShowsItsOwnPictureAndWords) {
         EXPECT_EQ(find("Image_jieli")->isVisible(), !c.sprintShown);
         EXPECT_EQ(find("Text_word_jieli")->isVisible(), !c.sprintShown);
     }
+}
+
+TEST_F(EndlessEndTest, AStageChangeRunsThroughTheBannerIntoTheNextStage) {
+    auto* endless = dynamic_cast<CGameWorld_Endless*>(world());
+    ASSERT_TRUE(endless);
+    step(4 * 30); // past the start countdown
+    ASSERT_EQ(endless->getStageNum(), 1);
+    const float top = endless->getNextStageHeight();
+    ASSERT_LT(top, 1e9f);
+    player()->getRenderNode()->setPositionY(top + 1.0f);
+    step();
+    EXPECT_EQ(player()->getPlayerStateType(), PS_CHANGE_ENDLESS_STAGE);
+    EXPECT_TRUE(find("Image_stageinfo")->isVisible()) << "the banner";
+    EXPECT_EQ(text("BitmapFontLabel_stageInfo"), "D2jd");
+    step(static_cast<int>(CUIGameMain::kStageBannerTime * 30) + 3);
+    EXPECT_EQ(endless->getStageNum(), 2);
+    EXPECT_EQ(endless->getStageLog().size(), 2u);
+    EXPECT_GT(endless->getNextStageHeight(), top);
+    EXPECT_TRUE(player()->getPlayerStateType() == PS_SPRINT ||
+                player()->getPlayerStateType() == PS_AWARD_SPRINT);
+    EXPECT_FALSE(find("Image_stageinfo")->isVisible());
 }
