@@ -27,9 +27,11 @@ protected:
         GameWorldFixture::SetUp();
         vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator);
         // An endless world with no stage table: its layers hold no section.
-        const ValueVector mapData{Value(ValueMap{{"leftBgPath", Value(kLeft)}, {"rightBgPath", Value(kRight)},
-                                                 {"sectionArr", Value(ValueVector{Value(ValueMap{
-                                                                    {"sectionPath", Value("mapSection/sec_1_start.csb")}})})}})};
+        const ValueVector mapData{Value(ValueMap{
+            {"leftBgPath", Value(kLeft)},
+            {"rightBgPath", Value(kRight)},
+            {"sectionArr",
+             Value(ValueVector{Value(ValueMap{{"sectionPath", Value("mapSection/sec_1_start.csb")}})})}})};
         world = makeWorld(ValueMap{
             {"type", Value(2)},
             {"levelName", Value("1-0")},
