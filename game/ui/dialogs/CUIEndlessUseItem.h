@@ -22,6 +22,10 @@ public:
     static constexpr float kCountdown = 5.0f;
     /** Key of the countdown's per-frame callback on the root. */
     static constexpr const char* kUpdateKey = "CUIEndlessUseItem_update";
+    /** The nodes it looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {"Panel_root",      "Button_yes",         "Button_no",
+                                                   "Text_time",       "Image_jieli",        "Text_word_jieli",
+                                                   "Image_endSprint", "Text_word_endSprint"};
 
     CUIEndlessUseItem() = default;
     ~CUIEndlessUseItem() override = default;

@@ -15,6 +15,10 @@ class CUIWujinDialog : public CBaseUIDialog {
 public:
     /** Seconds the total score takes to roll up from 0. */
     static constexpr float kRollTime = 1.4f;
+    /** The nodes it looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {"Panel_root",      "Button_home", "Button_restart",
+                                                   "ArmatureNode_wj", "LBL_zf",      "lbl_jl",
+                                                   "lbl_goldCoin",    "lbl_bx",      "LBL_lszg"};
 
     CUIWujinDialog() = default;
     ~CUIWujinDialog() override = default;
