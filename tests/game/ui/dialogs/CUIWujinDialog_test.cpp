@@ -182,3 +182,24 @@ TEST_F(EndlessEndTest, AStageChangeRunsThroughTheBannerIntoTheNextStage) {
                 player()->getPlayerStateType() == PS_AWARD_SPRINT);
     EXPECT_FALSE(find("Image_stageinfo")->isVisible());
 }
+
+TEST_F(EndlessEndTest, DecliningTheReviveWithTheClosingSprintItemStartsTheSprintOnce) {
+    stock(GIT_RESURGENCE, 1);
+    stock(GIT_END_SPRINT, 2);
+    killPlayer();
+    ASSERT_TRUE(isOpen(DT_ENDLESS_USE_ITEM));
+    tap(find("Button_no"));
+    step();
+    EXPECT_FALSE(isOpen(DT_ENDLESS_USE_ITEM));
+    EXPECT_FALSE(isOpen(DT_WUJIN));
+    EXPECT_TRUE(player()->isInDeadSprint());
+    EXPECT_EQ(world()->getGameState(), EGS_PLAYING);
+    EXPECT_EQ(record()->getItemNum(GIT_END_SPRINT), 1);
+    EXPECT_EQ(record()->getItemNum(GIT_RESURGENCE), 1) << "the revive was declined";
+    // The closing sprint comes once a run: the next loss ends in the result.
+    while (player()->isInDeadSprint() && world()->getGameState() == EGS_PLAYING)
+        step(10);
+    step(2);
+    EXPECT_TRUE(isOpen(DT_WUJIN));
+    EXPECT_EQ(record()->getItemNum(GIT_END_SPRINT), 1);
+}
