@@ -124,7 +124,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "odd", "children": [{"kind": "Node", "name": "root", "custom": "Pedal"}]},
         {"kind": "Node", "name": "half", "children": [{"kind": "Node", "name": "root", "custom": "pedal"},
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
-        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
+        {"kind": "Node", "name": "ball", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
         {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
         {"kind": "Node", "name": "loose", "children": [
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
@@ -171,6 +171,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: result condition 3: \"conditions\" is an empty list",
         "mapSection/bad.csb: 'odd': unknown block keyword 'Pedal'",
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
+        "mapSection/bad.csb: 'ball': a 'thornBall' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
@@ -184,8 +185,6 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     };
     for (const char* line : expected)
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
-    // A kind whose class is not built yet is no fault: the node stays scenery for now.
-    EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
     // The scenery layouts are not sections.
     EXPECT_NE(
         r.out.find("checked 2 levels, 4 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
