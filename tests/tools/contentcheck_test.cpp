@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 3 levels, 11 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 4 levels, 15 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -126,6 +126,16 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
         {"kind": "Node", "name": "ball", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
         {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
+        {"kind": "Node", "name": "stuck", "custom": "p-moveableMoveSpeed:0", "children": [
+            {"kind": "Node", "name": "root", "custom": "moveable"}, {"kind": "Node", "name": "beginPoint"},
+            {"kind": "Node", "name": "endPoint", "pos": [100, 0]}, {"kind": "Node", "name": "moveNode"}]},
+        {"kind": "Node", "name": "wide", "pos": [600, 500], "custom": "p-moveableMoveSpeed:50", "children": [
+            {"kind": "Node", "name": "root", "custom": "moveable"}, {"kind": "Node", "name": "beginPoint"},
+            {"kind": "Node", "name": "endPoint", "pos": [200, 0]}, {"kind": "Node", "name": "moveNode"}]},
+        {"kind": "Node", "name": "ghost", "custom": "p-flickerShowTime:0,flickerHideTime:1", "children": [
+            {"kind": "Node", "name": "root", "custom": "flicker"}, {"kind": "Node", "name": "flickerNode"}]},
+        {"kind": "Node", "name": "dropper", "children": [
+            {"kind": "Node", "name": "root", "custom": "aeroliteSpawn"}, {"kind": "Node", "name": "spwanArea", "size": [100, 100]}]},
         {"kind": "Node", "name": "loose", "children": [
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
     write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
@@ -173,6 +183,10 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
         "mapSection/bad.csb: 'ball': a 'thornBall' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
+        "mapSection/bad.csb: 'stuck': a carrier that never moves (\"moveableMoveSpeed\" is not above 0)",
+        "mapSection/bad.csb: 'wide': the carrier's path leaves the section (x 800)",
+        "mapSection/bad.csb: 'ghost': a blinker that is never shown (\"flickerShowTime\" is 0)",
+        "mapSection/bad.csb: the falling rock 'QT/Aerolite.csb' does not exist",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",

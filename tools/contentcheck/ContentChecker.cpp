@@ -7,6 +7,10 @@
 #include "game/map/CBlockFactory.h"
 #include "game/map/CMapSection.h"
 #include "game/map/NodeCustomProperty.h"
+#include "game/map/hazards/CBlock_AeroliteSpawn.h"
+#include "game/map/hazards/CBlock_Flicker.h"
+#include "game/map/hazards/CBlock_Moveable.h"
+#include "game/monster/CGameObjectAerolite.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/RecordValueText.h"
 #include "game/world/CGameResultChecker.h"
@@ -132,8 +136,7 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
                     problem(path, where + ": \"layerNo\" is " + no.asString() + ", not its place " +
                                       std::to_string(n));
             }
-            checkLayerScenery(path, where, layerDesc,
-                              name.substr(0, dash == std::string::npos ? 0 : dash));
+            checkLayerScenery(path, where, layerDesc, name.substr(0, dash == std::string::npos ? 0 : dash));
             const vexa::Value& sections = vexa::valueForKey(layer.asValueMap(), "sectionArr");
             if (sections.getType() != vexa::Value::Type::VECTOR) {
                 problem(path, where + " has no \"sectionArr\" array");
@@ -325,11 +328,39 @@ bool ContentChecker::checkSection(const std::string& path) {
                     problem(path, at + ": the '" + keyword + "' block cannot be built");
                     continue;
                 }
+                checkTimedBlock(path, at, block, section->getRenderNode());
                 if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
             }
         };
     walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
+}
+
+void ContentChecker::checkTimedBlock(const std::string& path, const std::string& at, CBaseMapBlock* block,
+                                     const vexa::Node* sectionNode) {
+    if (auto* carrier = dynamic_cast<CBlock_Moveable*>(block)) {
+        if (!(carrier->getMoveSpeed() > 0.0f)) {
+            problem(path, at + ": a carrier that never moves (\"moveableMoveSpeed\" is not above 0)");
+            return;
+        }
+        // Its ledge's whole path, both ends and where it starts, stays over the section.
+        const float width = sectionNode->getContentSize().width;
+        for (const vexa::Node* point :
+             {carrier->getBeginPoint(), carrier->getEndPoint(), carrier->getMoveNode()}) {
+            const vexa::Vec2 p = sectionNode->convertToNodeSpace(
+                point->getParent()->convertToWorldSpace(point->getPosition()));
+            if (p.x < 0.0f || p.x > width) {
+                problem(path, at + ": the carrier's path leaves the section (x " +
+                                  std::to_string(static_cast<int>(p.x)) + ")");
+                return;
+            }
+        }
+    } else if (auto* blinker = dynamic_cast<CBlock_Flicker*>(block)) {
+        if (!(blinker->getShowTime() > 0.0f) && blinker->getHideTime() > 0.0f)
+            problem(path, at + ": a blinker that is never shown (\"flickerShowTime\" is 0)");
+    } else if (dynamic_cast<CBlock_AeroliteSpawn*>(block)) {
+        checkFile(path, "the falling rock", CGameObjectAerolite::kDefaultLayout);
+    }
 }
 
 void ContentChecker::checkTree(const std::string& resDir) {
@@ -344,7 +375,10 @@ void ContentChecker::checkTree(const std::string& resDir) {
             if (ec || !it->is_regular_file(ec)) continue;
             const std::string rel = fs::relative(it->path(), resDir, ec).generic_string();
             if (it->path().extension() == ".gmap") levels.push_back(rel);
-            if (it->path().extension() == ".csb" && rel.rfind("mapSection/block/", 0) != 0)
+            // Block layouts (mapSection/block/, and mapSection/BLOCK/ where the thorn ball lives)
+            // are checked as the blocks of the sections that import them.
+            if (it->path().extension() == ".csb" && rel.rfind("mapSection/block/", 0) != 0 &&
+                rel.rfind("mapSection/BLOCK/", 0) != 0)
                 sections.push_back(rel);
         }
     }

@@ -16,6 +16,12 @@
 #include <string>
 #include <vector>
 
+class CBaseMapBlock;
+
+namespace vexa {
+class Node;
+}
+
 namespace contentcheck {
 
 class ContentChecker {
@@ -26,8 +32,8 @@ public:
     /** Checks one section layout (a content path such as "mapSection/sec_1_start.csb"). */
     bool checkSection(const std::string& path);
     /** Every "*.gmap" under resDir/map and every "*.csb" under resDir/mapSection (block layouts
-     *  under mapSection/block are checked as blocks of the sections that import them), the
-     *  level table and the ranking file. */
+     *  under mapSection/block and mapSection/BLOCK are checked as blocks of the sections that
+     *  import them), the level table and the ranking file. */
     void checkTree(const std::string& resDir);
     /** Every sound of the game's sound table, found as the game finds it (the content root,
      *  then the search paths "ogg/" and "mp3/"), is an Ogg Vorbis file. */
@@ -63,6 +69,10 @@ private:
     void checkNamedLayout(const std::string& path, const std::string& where, const std::string& layout,
                           const std::vector<std::string>& names, bool needsHeight);
     void checkFile(const std::string& owner, const std::string& what, const std::string& file);
+    /** The timed blocks' own rules: a carrier moves and its ledge's path stays over the
+     *  section, a blinker is shown some of the time, a rock trigger has its rock. */
+    void checkTimedBlock(const std::string& path, const std::string& at, CBaseMapBlock* block,
+                         const vexa::Node* sectionNode);
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);

@@ -3,6 +3,7 @@
 #include "game/map/CBlockFactory.h"
 #include "game/world/CWorldObjectHandle.h"
 
+#include "engine/action/ActionAppearance.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Repeat.h"
@@ -23,6 +24,7 @@ bool CBlock_Flicker::init(vexa::Node* node) {
     if (!CBaseMapBlock::init(node)) return false;
     _flickerNode = node->getChildByName("flickerNode");
     if (!_flickerNode) return false;
+    _flickerNode->setCascadeOpacityEnabled(true);
     CBlockFactory* factory = CBlockFactory::getInstance();
     if (factory && factory->getBlockType(_flickerNode) != MBT_NONE)
         addInsideBlock(factory->createBlock(_flickerNode));
@@ -47,7 +49,10 @@ void CBlock_Flicker::reset() {
 }
 
 void CBlock_Flicker::setShown(bool shown) {
-    if (_flickerNode) _flickerNode->setVisible(shown);
+    if (_flickerNode) {
+        _flickerNode->setVisible(shown);
+        if (shown) _flickerNode->setOpacity(kFadedOpacity); // the next round fades it in
+    }
     setPhyEnable(shown);
 }
 
@@ -61,12 +66,16 @@ void CBlock_Flicker::beginFlicker() {
         return vexa::CallFunc::create(
             whileInWorld(this, [shown](CBlock_Flicker* self) { self->setShown(shown); }));
     };
-    vexa::DelayTime* shownFor = vexa::DelayTime::create(_showTime);
+    // Shown: fade in, stay, fade out (together the show time); then hidden for the hide time.
+    const float fade = std::min(kFadeTime, _showTime / 3.0f);
+    vexa::FadeTo* fadeIn = vexa::FadeTo::create(fade, 255);
+    vexa::DelayTime* shownFor = vexa::DelayTime::create(_showTime - 2.0f * fade);
+    vexa::FadeTo* fadeOut = vexa::FadeTo::create(fade, kFadedOpacity);
     vexa::CallFunc* hide = turn(false);
     vexa::DelayTime* hiddenFor = vexa::DelayTime::create(_hideTime);
     vexa::CallFunc* show = turn(true);
-    vexa::Sequence* round = shownFor && hide && hiddenFor && show
-                                ? vexa::Sequence::create({shownFor, hide, hiddenFor, show})
+    vexa::Sequence* round = fadeIn && shownFor && fadeOut && hide && hiddenFor && show
+                                ? vexa::Sequence::create({fadeIn, shownFor, fadeOut, hide, hiddenFor, show})
                                 : nullptr;
     vexa::RepeatForever* loop = round ? vexa::RepeatForever::create(round) : nullptr;
     vexa::Speed* scaled = loop ? vexa::Speed::create(loop, getTimeSpeed()) : nullptr;
@@ -79,6 +88,7 @@ void CBlock_Flicker::endFlicker() {
     if (_flickerNode) {
         _flickerNode->stopActionByTag(kFlickerActionTag);
         _flickerNode->setVisible(true);
+        _flickerNode->setOpacity(255);
     }
     setPhyEnable(true);
 }

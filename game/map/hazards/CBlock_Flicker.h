@@ -4,7 +4,9 @@
 // hidden and not solid (the whole group's physics off, the inner block's too) for
 // "flickerHideTime" seconds, for ever. The loop is one action (tag 6002) on the flicker node,
 // scaled by the block's time speed as it stands when the loop starts. Each loop starts with the
-// node shown and solid; a blinker whose two times are both 0 stays so.
+// node shown and solid; a blinker whose two times are both 0 stays so. So that it fades rather
+// than strobes, the node (its opacity cascading to its pictures) fades in over the first
+// moments of each shown time and out over the last ones; the times stay exact.
 
 #include "game/map/CBlockGroup.h"
 
@@ -12,6 +14,10 @@ class CBlock_Flicker : public CBlockGroup {
 public:
     /** Tag of the blink loop on the flicker node. */
     static constexpr int kFlickerActionTag = 6002;
+    /** The longest fade at either end of the shown time, seconds (at most a third of it). */
+    static constexpr float kFadeTime = 0.3f;
+    /** The opacity the node fades to before it hides, and appears with. */
+    static constexpr unsigned char kFadedOpacity = 70;
 
     /** An autoreleased blinker, not yet initialised; null when the allocation failed. */
     static CBlock_Flicker* create();

@@ -142,6 +142,7 @@ TEST_F(RockTriggerTest, ARockThatCannotBeMadeIsSkipped) {
     testsupport::writeFile(
         dir.file("QT/Aerolite.csb"),
         R"({"format": "hopla-layout", "version": 1, "root": {"kind": "Node", "name": "rock"}})");
+    useLevelName("9-1"); // a chapter without a rock of its own
     CBlock_AeroliteSpawn* t = trigger("p-BACspawnBeginNeedTime:0");
     actorAt(Vec2(324, 400));
     EXPECT_EQ(stepCountingRocks(10), 0u);

@@ -43,6 +43,22 @@ TEST_F(BlinkerTest, SolidForItsShowTimeGoneForItsHideTime) {
     EXPECT_TRUE(b->isFlickering());
 }
 
+TEST_F(BlinkerTest, ItFadesOutBeforeItHidesAndInAfterItShows) {
+    CBlock_Flicker* b = blinker("p-flickerShowTime:1,flickerHideTime:0.5");
+    auto opacity = [b] { return static_cast<int>(b->getFlickerNode()->getOpacity()); };
+    step(20);
+    EXPECT_EQ(opacity(), 255);
+    step(8); // frame 28, within the last 0.3 s of the shown time
+    EXPECT_LT(opacity(), 255);
+    EXPECT_GT(opacity(), CBlock_Flicker::kFadedOpacity);
+    EXPECT_TRUE(solid(b)) << "still solid while it fades";
+    step(18); // frame 46: shown again, fading in
+    EXPECT_TRUE(shown(b));
+    EXPECT_LT(opacity(), 255);
+    step(10);
+    EXPECT_EQ(opacity(), 255);
+}
+
 TEST_F(BlinkerTest, WhatStandsOnItLosesItWhenItHides) {
     CBlock_Flicker* b = blinker("p-flickerShowTime:1,flickerHideTime:0.5");
     // Stands on the top (400 + 17), its feet 2 px into it (it refuses the landing, so the
