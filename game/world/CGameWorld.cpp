@@ -390,6 +390,10 @@ void CGameWorld::start() {
     _useTime = 0.0f;
 }
 
+void CGameWorld::cancelPlayerStart() {
+    if (_rootNode) _rootNode->unschedule(kPlayerStartKey);
+}
+
 void CGameWorld::end() {
     post(UEV_GAME_WORLD_ENDED);
     if (_projectionListener) {
