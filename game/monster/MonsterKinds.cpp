@@ -106,7 +106,8 @@ constexpr MonsterBossKind kBossKinds[] = {
 // clang-format on
 
 template <std::size_t A, std::size_t E>
-std::string findMissingAnimationPart(const char* const (&animations)[A], const MonsterAnimationEvent (&events)[E],
+std::string findMissingAnimationPart(const char* const (&animations)[A],
+                                     const MonsterAnimationEvent (&events)[E],
                                      const vexa::SkeletonData& data) {
     for (const char* name : animations)
         if (name && !data.findAnimation(name)) return std::string("an animation '") + name + "'";

@@ -17,7 +17,7 @@ class CGameObject_bossBullet : public CGameObject_haveRender,
 public:
     static constexpr const char* kDefaultLayout = "QT/bossBullet.csb";
     static constexpr const char* kSizeChild = "pnl_phySize";
-    static constexpr float kFlySpeed = 1000.0f;     // pixels per second, up
+    static constexpr float kFlySpeed = 1000.0f;        // pixels per second, up
     static constexpr float kGoneAbovePlayer = 3000.0f; // screen pixels above the player
 
     /** An autoreleased bullet of the layout at path ("" for the default); null when the layout

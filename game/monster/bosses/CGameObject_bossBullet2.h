@@ -10,7 +10,9 @@ public:
 
     /** An autoreleased bullet of the layout at path ("" for the default); null when it does not
      *  load or lacks "pnl_phySize". */
-    static CGameObject_bossBullet2* create(const std::string& path) { return createOf<CGameObject_bossBullet2>(path); }
+    static CGameObject_bossBullet2* create(const std::string& path) {
+        return createOf<CGameObject_bossBullet2>(path);
+    }
 
 protected:
     friend class CGameObject_bossBullet;

@@ -178,8 +178,9 @@ void CMonsterBoss::showWarning(float screenX) {
     if (!scene) return;
     if (!_warning) {
         vexa::ArmatureDataManager* arms = vexa::ArmatureDataManager::getInstance();
-        vexa::Armature* marker =
-            arms && arms->addArmatureFileInfo(kWarningFile) ? vexa::Armature::create(kWarningArmature) : nullptr;
+        vexa::Armature* marker = arms && arms->addArmatureFileInfo(kWarningFile)
+                                     ? vexa::Armature::create(kWarningArmature)
+                                     : nullptr;
         if (!marker) return;
         marker->setScale(2.0f);
         marker->getAnimation()->play(kWarningMovement, -1, 1);

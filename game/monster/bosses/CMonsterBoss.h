@@ -67,9 +67,9 @@ private:
     float _horizontalSpeed = kHorizontalSpeed;
     float _verticalSpeed = kVerticalSpeed;
     bool _belowScreen = false;
-    float _hoverTimer = 0.0f;   // seconds
-    vexa::Vec2 _target;         // the rise's target (world root space)
+    float _hoverTimer = 0.0f; // seconds
+    vexa::Vec2 _target;       // the rise's target (world root space)
     bool _hasTarget = false;
-    int _attackStep = 0;        // steps of the attack state so far
-    bool _leaving = false;      // dead and asked to leave the world
+    int _attackStep = 0;   // steps of the attack state so far
+    bool _leaving = false; // dead and asked to leave the world
 };

@@ -128,7 +128,8 @@ float CMonsterBossBase::screenY() const {
 }
 
 void CMonsterBossBase::postBossEvent(int code) {
-    if (CEventMgr* bus = CEventMgr::getInstance()) bus->dispatchUserEventImm(USER_EVENTDATA(UEC_MONSTER, code));
+    if (CEventMgr* bus = CEventMgr::getInstance())
+        bus->dispatchUserEventImm(USER_EVENTDATA(UEC_MONSTER, code));
 }
 
 void CMonsterBossBase::playLoopUnlessCurrent(const char* name) {

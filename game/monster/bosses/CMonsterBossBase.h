@@ -34,7 +34,8 @@ public:
         int tag;
     };
     static constexpr HitArea kHitAreas[] = {
-        {"phyRightHand1", 9}, {"phyRightHand2", 10}, {"phyBody", 56}, {"phyLeftHand1", 2}, {"phyLeftHand2", 1},
+        {"phyRightHand1", 9}, {"phyRightHand2", 10}, {"phyBody", 56},
+        {"phyLeftHand1", 2},  {"phyLeftHand2", 1},
     };
     /** The render node's local z-order. */
     static constexpr int kRenderZOrder = 4940;
@@ -120,9 +121,9 @@ protected:
     STATE _preState = kNoState;
     STATE _curState = kNoState;
     STATE _requestedState = kNoState;
-    bool _waiting = true;                   // not released yet
-    float _delayLeft = 0.0f;                // of "delayTime", once released
+    bool _waiting = true;    // not released yet
+    float _delayLeft = 0.0f; // of "delayTime", once released
     float _enterPlayerHeight = kDefaultEnterHeight;
-    const int _bossType;                    // 1, 2 or 3
+    const int _bossType; // 1, 2 or 3
     const MonsterBossKind* _bossKind = nullptr;
 };

@@ -33,10 +33,11 @@ bool CMonsterBossShooter::initExtras() {
     vexa::ArmatureDataManager* arms = vexa::ArmatureDataManager::getInstance();
     if (arms) arms->addArmatureFileInfo(kEffectFile);
     listenToShots();
-    _skeleton->setStartListener(whileInWorld(this, [](CMonsterBossShooter* self, vexa::SkeletonTrackEntry* entry) {
-        if (!entry || entry->getTrackIndex() != 0 || !self->_alert) return;
-        if (self->alertsOn(entry->getAnimationName())) self->_alert->getAnimation()->play("state", -1, 0);
-    }));
+    _skeleton->setStartListener(
+        whileInWorld(this, [](CMonsterBossShooter* self, vexa::SkeletonTrackEntry* entry) {
+            if (!entry || entry->getTrackIndex() != 0 || !self->_alert) return;
+            if (self->alertsOn(entry->getAnimationName())) self->_alert->getAnimation()->play("state", -1, 0);
+        }));
     vexa::Armature* alert =
         arms && arms->addArmatureFileInfo(kAlertFile) ? vexa::Armature::create(kAlertArmature) : nullptr;
     if (alert) {
@@ -68,7 +69,8 @@ void CMonsterBossShooter::stepEnter(float dt) {
 }
 
 void CMonsterBossShooter::follow(float dx, float dt) {
-    if (std::fabs(dx) > 50.0f) _renderNode->setPositionX(_renderNode->getPositionX() + sign(dx) * kFollowSpeed * dt);
+    if (std::fabs(dx) > 50.0f)
+        _renderNode->setPositionX(_renderNode->getPositionX() + sign(dx) * kFollowSpeed * dt);
 }
 
 void CMonsterBossShooter::pinToScreenBottom() {

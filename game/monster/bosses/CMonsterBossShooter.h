@@ -15,9 +15,9 @@ class CMonsterBossShooter : public CMonsterBossBase {
 public:
     enum STATE_ID : int { STATE_WAIT = 1, STATE_ENTER = 2, STATE_HOVER = 3, STATE_ATTACK = 4 };
 
-    static constexpr float kEnterSpeed = 1500.0f;  // pixels per second
-    static constexpr float kFollowSpeed = 125.0f;  // pixels per second
-    static constexpr float kWaveWait = 5.0f;       // seconds between the waves
+    static constexpr float kEnterSpeed = 1500.0f; // pixels per second
+    static constexpr float kFollowSpeed = 125.0f; // pixels per second
+    static constexpr float kWaveWait = 5.0f;      // seconds between the waves
     static constexpr const char* kEffectFile = "effect/boss_effect.ExportJson";
     static constexpr const char* kAlertFile = "effect/jingtanhao.ExportJson";
     static constexpr const char* kAlertArmature = "jingtanhao";

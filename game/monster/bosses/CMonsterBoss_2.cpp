@@ -13,10 +13,12 @@
 #include "engine/ui/LayoutReader.h"
 
 void CMonsterBoss_2::listenToShots() {
-    _skeleton->addEventListener("shootA", whileInWorld(this, [](CMonsterBoss_2* self, vexa::SkeletonTrackEntry*,
-                                                                const vexa::SkeletonEvent&) { self->shoot_bullet(); }));
-    _skeleton->addEventListener("shootB", whileInWorld(this, [](CMonsterBoss_2* self, vexa::SkeletonTrackEntry*,
-                                                                const vexa::SkeletonEvent&) { self->shoot_thornBall(); }));
+    _skeleton->addEventListener("shootA",
+                                whileInWorld(this, [](CMonsterBoss_2* self, vexa::SkeletonTrackEntry*,
+                                                      const vexa::SkeletonEvent&) { self->shoot_bullet(); }));
+    _skeleton->addEventListener(
+        "shootB", whileInWorld(this, [](CMonsterBoss_2* self, vexa::SkeletonTrackEntry*,
+                                        const vexa::SkeletonEvent&) { self->shoot_thornBall(); }));
 }
 
 void CMonsterBoss_2::playWave(int wave) {
@@ -41,5 +43,6 @@ void CMonsterBoss_2::shoot_thornBall() {
     CBaseMapBlock* ball = node && blocks ? blocks->createBlock(MBT_THORN_BALL, node) : nullptr;
     if (!ball || !launch(ball, ball->getRenderNode(), vexa::Vec2(kMuzzleX, kMuzzleY))) return;
     const vexa::Vec2 d((2.0f * vexa::random01() - 1.0f) * 200.0f, (0.5f + 0.7f * vexa::random01()) * 700.0f);
-    if (vexa::MoveBy* flight = vexa::MoveBy::create(d.length() / kThrowSpeed, d)) ball->getRenderNode()->runAction(flight);
+    if (vexa::MoveBy* flight = vexa::MoveBy::create(d.length() / kThrowSpeed, d))
+        ball->getRenderNode()->runAction(flight);
 }

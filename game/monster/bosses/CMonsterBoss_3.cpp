@@ -20,8 +20,9 @@ bool CMonsterBoss_3::hitAreaUpdated(const char* name) const {
 }
 
 void CMonsterBoss_3::listenToShots() {
-    _skeleton->addEventListener("shoot", whileInWorld(this, [](CMonsterBoss_3* self, vexa::SkeletonTrackEntry*,
-                                                               const vexa::SkeletonEvent&) { self->shoot_bullet(); }));
+    _skeleton->addEventListener("shoot",
+                                whileInWorld(this, [](CMonsterBoss_3* self, vexa::SkeletonTrackEntry*,
+                                                      const vexa::SkeletonEvent&) { self->shoot_bullet(); }));
 }
 
 void CMonsterBoss_3::playWave(int) {
