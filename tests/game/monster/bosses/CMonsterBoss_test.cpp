@@ -24,7 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
+#include <map>
 
 using namespace monstertest;
 
@@ -282,14 +282,14 @@ TEST_F(BossTest, TheSecondBossClimbsToTheScreenBottomStaysPinnedAndShootsBullets
     ASSERT_TRUE(stepUntil([&] { return b->getCurState() == CMonsterBossShooter::STATE_ATTACK; }, 30 * 16));
     // The player climbs meanwhile: the view scrolls and the boss keeps to the screen bottom.
     movePlayer(Vec2(0, 4));
-    std::set<CGameWorldObject*> shots;
+    std::map<CGameWorldObject*, vexa::RefPtr<CGameWorldObject>> shots; // held: no address is reused
     for (int i = 0; i < 30 * 12 && b->getCurState() == CMonsterBossShooter::STATE_ATTACK; ++i) {
         step();
         EXPECT_NEAR(screenY(b->getRenderNode()), 0.0f, 1.0f);
         for (CGameObject_bossBullet* o : layerObjects<CGameObject_bossBullet>())
-            shots.insert(o);
+            shots.emplace(o, vexa::RefPtr<CGameWorldObject>(o));
         for (CBlock_thornBall* o : layerObjects<CBlock_thornBall>())
-            shots.insert(o);
+            shots.emplace(o, vexa::RefPtr<CGameWorldObject>(o));
     }
     EXPECT_EQ(b->getCurState(), CMonsterBossShooter::STATE_HOVER);
     EXPECT_EQ(shots.size(), 4u) << "two waves of two shots, bullets or balls";
