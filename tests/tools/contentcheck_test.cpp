@@ -108,6 +108,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
 <plist version="1.0"><dict>
   <key>levelName</key><string>one</string>
   <key>NextLevelPath</key><string>map/nope.gmap</string>
+  <key>boss</key><dict><key>bossType</key><integer>7</integer></dict>
   <key>mapSize</key><dict><key>mHeight</key><real>2000</real></dict>
   <key>mapData</key><array><dict><key>layerNo</key><integer>7</integer><key>sectionArr</key><array>
     <dict><key>sectionPath</key><string>mapSection/missing.csb</string></dict>
@@ -176,6 +177,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     write(dir, "map/walls.gmap", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>levelName</key><string>1-1</string>
+  <key>boss</key><dict><key>bossType</key><integer>2</integer></dict>
   <key>mapSize</key><dict><key>mWidth</key><real>648</real><key>mHeight</key><real>2000</real></dict>
   <key>mapData</key><array>
     <dict><key>leftBgPath</key><string>mapSection/wall/w_L.csb</string><key>sectionArr</key><array/></dict>
@@ -199,6 +201,9 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: \"levelName\" must be chapter-level, like \"1-1\" (is \"one\")",
         "map/broken.gmap: \"mapSize\" needs a positive \"mWidth\"",
         "map/broken.gmap: the next level 'map/nope.gmap' does not exist",
+        "map/broken.gmap: the boss: \"bossType\" must be 1, 2 or 3",
+        "map/walls.gmap: the boss: \"initPos\" is missing or not a dict",
+        "monster/boss_2.json: does not load as a skeleton",
         "map/broken.gmap: the background layout 'mapBg.csb' does not exist",
         "map/broken.gmap: layer 1, section 1: 'mapSection/missing.csb' does not exist",
         "map/broken.gmap: layer 1, section 2: \"posY\" is not a number",

@@ -199,6 +199,7 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
         }
     }
 
+    if (has("boss")) checkBoss(path, "the boss", vexa::valueForKey(desc, "boss"));
     checkResultConditions(path, vexa::valueForKey(desc, "resultConditions"));
     const std::string chapter = dash == std::string::npos ? "" : name.substr(0, dash);
     const vexa::Value& ground = vexa::valueForKey(desc, "isBeginGround");
@@ -396,6 +397,41 @@ void ContentChecker::checkTimedBlock(const std::string& path, const std::string&
     } else if (dynamic_cast<CBlock_AeroliteSpawn*>(block)) {
         checkFile(path, "the falling rock", CGameObjectAerolite::kDefaultLayout);
     }
+}
+
+void ContentChecker::checkBoss(const std::string& path, const std::string& where, const vexa::Value& desc) {
+    if (desc.getType() != vexa::Value::Type::MAP) {
+        problem(path, where + " is not a dict");
+        return;
+    }
+    const vexa::ValueMap& boss = desc.asValueMap();
+    const vexa::Value& type = vexa::valueForKey(boss, "bossType");
+    const MonsterBossKind* kind = type.isNumber() ? findMonsterBossKind(type.asInt()) : nullptr;
+    if (!kind) {
+        problem(path, where + ": \"bossType\" must be 1, 2 or 3");
+        return;
+    }
+    if (vexa::valueForKey(boss, "initPos").getType() != vexa::Value::Type::MAP)
+        problem(path, where + ": \"initPos\" is missing or not a dict");
+    std::string json = vexa::valueForKey(boss, "jsonPath").asString();
+    std::string atlas = vexa::valueForKey(boss, "atlasPath").asString();
+    if (json.empty()) json = kind->skeletonJson;
+    if (atlas.empty()) atlas = kind->skeletonAtlas;
+    if (_checkedSkeletons.insert(json + "|" + kind->className).second) {
+        std::string error;
+        std::shared_ptr<const vexa::SkeletonData> data = vexa::SkeletonData::loadFromFiles(json, atlas, 1.0f, &error);
+        if (!data) {
+            problem(json, "does not load as a skeleton (" + error + ")");
+            return;
+        }
+        const std::string lacks = findMissingBossSkeletonPart(*kind, *data);
+        if (!lacks.empty()) {
+            problem(json, std::string("a '") + kind->className + "' skeleton needs " + lacks);
+            return;
+        }
+    }
+    vexa::RefPtr<CMonster> made(CMonsterMgr::getInstance()->createBoss(boss));
+    if (!made) problem(path, where + ": the '" + kind->className + "' cannot be built");
 }
 
 bool ContentChecker::checkMonster(const std::string& path, const std::string& at, vexa::Node* node,

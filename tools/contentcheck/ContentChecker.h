@@ -84,6 +84,10 @@ private:
                           std::vector<std::string>& visited);
     /** A node of a section (group: the block group it is in, or null) checked as a monster;
      *  false when its keyword is no monster's. at names it in messages. */
+    /** A boss description ("boss" of a level or an endless stage) at where in path: a known
+     *  "bossType", an "initPos", a skeleton with every hit area, animation and event of its
+     *  class (once per skeleton), and a boss that can be built. */
+    void checkBoss(const std::string& path, const std::string& where, const vexa::Value& desc);
     bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node, vexa::Node* sectionNode,
                       const CBlockGroup* group);
 
