@@ -49,6 +49,8 @@ public:
      *  the class's mixes, the listener, the body, the states, waiting in state 1, the class's
      *  first animation. False when the skeleton does not load or lacks a hit area. */
     virtual bool init(const vexa::ValueMap& desc);
+    /** The base's layout-node init stays visible; no boss is made from a layout node. */
+    using CMonster::init;
     /** Fills the state steps of the class (and reads its timing from desc). */
     virtual void initStateLogic(const vexa::ValueMap& desc) = 0;
     /** Asks for state s from the next state step on (only records the request). */
