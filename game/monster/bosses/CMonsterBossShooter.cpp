@@ -9,7 +9,9 @@
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/SkeletonAnimation.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,9 +80,13 @@ void CMonsterBossShooter::pinToScreenBottom() {
     if (!parent) return;
     const vexa::Vec2 onScreen = getScreenPosition(_renderNode);
     const vexa::Vec2 bottom(onScreen.x, 0.0f);
-    // The screen bottom in the space the render node moves in (the screen is the scene's space,
-    // as for getGameWorldPosOf).
-    _renderNode->setPositionY(parent->convertToNodeSpace(bottom).y);
+    // The screen bottom in the space the render node moves in: through the scene's camera (the
+    // view may scroll by the camera or by the world's root), on the node's own plane.
+    vexa::Scene* scene = _renderNode->getScene();
+    const vexa::Camera* camera = scene ? scene->getDefaultCamera() : nullptr;
+    vexa::Vec2 inParent = parent->convertToNodeSpace(bottom);
+    if (camera) camera->screenToNodeSpace(bottom, parent, &inParent);
+    _renderNode->setPositionY(inParent.y);
 }
 
 void CMonsterBossShooter::stepHover(float dt) {
