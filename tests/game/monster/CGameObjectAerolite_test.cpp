@@ -40,8 +40,8 @@ TEST_F(RockTest, WarnsAboveTheScreenRumblesOnItAndLeavesOnceOutOfSightWithEveryS
     // Above the screen (1080 high): the alarm and the marker at the top edge above the rock.
     EXPECT_TRUE(sounding("warning.ogg"));
     EXPECT_FALSE(sounding("enemy_4.ogg"));
-    vexa::Armature* marker = rock->getWarningArmature();
-    ASSERT_NE(marker, nullptr);
+    vexa::RefPtr<vexa::Armature> marker(rock->getWarningArmature()); // held: the rock lets it go
+    ASSERT_TRUE(marker);
     EXPECT_EQ(marker->getParent(), scene);
     EXPECT_EQ(marker->getLocalZOrder(), 100);
     EXPECT_NEAR(marker->getPosition().x, 200.0f, 1e-2);
