@@ -43,8 +43,8 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-13\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("1-12,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 2: not built yet: 2-1, "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("levels: chapter 1:"), std::string::npos) << "every level of chapter 1 ships\n" << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
