@@ -1,5 +1,6 @@
 #include "engine/io/UserDefault.h"
 
+#include "engine/base/FloatChars.h"
 #include "engine/io/FileUtils.h"
 
 #include <sqlite3.h>
@@ -115,7 +116,7 @@ bool wholeInteger(std::string_view s, int64_t& out) {
 
 bool wholeReal(std::string_view s, double& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = fromChars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
@@ -139,7 +140,7 @@ bool realToInt(double d, int& out) {
 template <class T>
 std::string shortestText(T v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = toChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 
