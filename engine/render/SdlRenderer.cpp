@@ -25,7 +25,9 @@ static_assert(offsetof(ScreenVertex, u) == offsetof(SDL_Vertex, tex_coord),
 struct SdlRenderer::Upload {
     SdlRenderer* owner = nullptr;
     SDL_Texture* texture = nullptr;
-    int scaleMode = -1; // the SDL_ScaleMode last applied
+    int scaleMode = -1;        // the SDL_ScaleMode last applied
+    unsigned revision = 0;     // the texture's image revision uploaded
+    int width = 0, height = 0; // of the SDL texture, in texels
 };
 
 namespace {
@@ -176,9 +178,11 @@ void SdlRenderer::releaseSdlRenderer() {
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (!texture || !_sdl) return nullptr;
     auto* upload = static_cast<Upload*>(texture->getBackendHandle());
-    if (!upload || upload->owner != this || !upload->texture) {
+    const bool here = upload && upload->owner == this && upload->texture;
+    if (!here || upload->revision != texture->getRevision()) {
         // First use here (or the texture was uploaded to another renderer, or that renderer
-        // is gone): upload it now; the old handle's deleter frees the old copy.
+        // is gone, or its pixels changed): upload it now; the old handle's deleter frees the old
+        // copy. Changed pixels of the same size go into the SDL texture already there.
         const Image& original = texture->getImage();
         if (original.isEmpty()) return nullptr;
         // SDL's software triangles sample only the first texel along a side of exactly two
@@ -187,12 +191,28 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         if (_software && (original.getWidth() == 2 || original.getHeight() == 2))
             doubled = doubleTinySides(original);
         const Image& img = doubled.isEmpty() ? original : doubled;
+        if (here && upload->width == img.getWidth() && upload->height == img.getHeight()) {
+            if (SDL_UpdateTexture(upload->texture, nullptr, img.getPixels().data(), img.getWidth() * 4) != 0)
+                return nullptr;
+            upload->revision = texture->getRevision();
+            return textureScaled(texture, upload);
+        }
         SDL_Texture* t = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            img.getWidth(), img.getHeight());
         if (!t) return nullptr;
         if (SDL_UpdateTexture(t, nullptr, img.getPixels().data(), img.getWidth() * 4) != 0) {
             SDL_DestroyTexture(t);
             return nullptr;
+        }
+        if (here) {
+            // Another size: the new SDL texture takes the old one's place under the same handle.
+            SDL_DestroyTexture(upload->texture);
+            upload->texture = t;
+            upload->scaleMode = -1;
+            upload->revision = texture->getRevision();
+            upload->width = img.getWidth();
+            upload->height = img.getHeight();
+            return textureScaled(texture, upload);
         }
         upload = new (std::nothrow) Upload();
         if (!upload) {
@@ -201,6 +221,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         }
         upload->owner = this;
         upload->texture = t;
+        upload->revision = texture->getRevision();
+        upload->width = img.getWidth();
+        upload->height = img.getHeight();
         _uploads.insert(upload);
         texture->setBackendHandle(upload, [](void* handle) {
             auto* u = static_cast<Upload*>(handle);
@@ -211,6 +234,10 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
             delete u;
         });
     }
+    return textureScaled(texture, upload);
+}
+
+SDL_Texture* SdlRenderer::textureScaled(const Texture2D* texture, Upload* upload) {
     int scale =
         texture->getFilter() == Texture2D::Filter::NEAREST ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
     if (upload->scaleMode != scale) {

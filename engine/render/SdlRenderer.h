@@ -71,6 +71,8 @@ private:
     /** The SDL texture of texture on this renderer, uploaded now when needed; null when the
      *  upload failed. */
     SDL_Texture* textureFor(Texture2D* texture);
+    /** The upload's SDL texture with the texture's filter applied. */
+    SDL_Texture* textureScaled(const Texture2D* texture, Upload* upload);
     void forget(Upload* upload) { _uploads.erase(upload); }
     void applyClip(const PixelRect& clip);
     /** Recomputes the target size from the output and the requested area. */

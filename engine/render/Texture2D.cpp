@@ -14,6 +14,13 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& key) {
     return t;
 }
 
+bool Texture2D::updateImage(Image image) {
+    if (image.isEmpty()) return false;
+    _image = std::move(image);
+    ++_revision;
+    return true;
+}
+
 Texture2D::~Texture2D() {
     if (_backendHandle && _backendDeleter) _backendDeleter(_backendHandle);
 }

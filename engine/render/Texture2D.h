@@ -1,6 +1,8 @@
 #pragma once
 // Texture2D: a decoded image shared by sprites, cached by full path in the TextureCache.
-// The renderer uploads it to its backend on first use and keeps its handle here.
+// The renderer uploads it to its backend on first use and keeps its handle here. A texture
+// whose pixels change (a video frame) is given a new image; the renderer uploads it again
+// before it next draws with it.
 
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
@@ -25,6 +27,11 @@ public:
         return Size(static_cast<float>(getPixelsWide()), static_cast<float>(getPixelsHigh()));
     }
     const Image& getImage() const { return _image; }
+    /** Replaces the pixels (also with another size); false, and nothing changed, for an empty
+     *  image. Main thread only. */
+    bool updateImage(Image image);
+    /** Counts the images given since creation; a renderer compares it with the one it uploaded. */
+    unsigned getRevision() const { return _revision; }
     /** The cache key (the full path for files). */
     const std::string& getPath() const { return _path; }
 
@@ -45,6 +52,7 @@ private:
     Texture2D() = default;
     Image _image;
     std::string _path;
+    unsigned _revision = 0;
     Filter _filter = Filter::LINEAR;
     Wrap _wrapS = Wrap::CLAMP, _wrapT = Wrap::CLAMP;
     void* _backendHandle = nullptr;

@@ -1,6 +1,9 @@
 #include "engine/ui/VideoPlayer.h"
 
 #include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/VideoDecoder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,12 +39,28 @@ void VideoPlayer::report(EventType event) {
     cb(this, event);
 }
 
+VideoPlayer::~VideoPlayer() = default;
+
 void VideoPlayer::play() {
     if (_state == State::PLAYING) return;
-    // No decoder: the video cannot be opened, whatever the file. It "ends" on the next frame.
+    if (_state == State::PAUSED) {
+        resume();
+        return;
+    }
+    closeVideo();
+    _time = 0;
+    _videoSize = Size();
     _state = State::PLAYING;
     _playFrame = frameNow();
     scheduleUpdate();
+    const std::string path =
+        _fileName.empty() ? std::string() : FileUtils::getInstance()->fullPathForFilename(_fileName);
+    _decoder = VideoDecoder::open(path);
+    // Without a decoder the video cannot be played: it "ends" on the next frame (update).
+    if (!_decoder) return;
+    _videoSize = Size(static_cast<float>(_decoder->getWidth()), static_cast<float>(_decoder->getHeight()));
+    showFrame();
+    report(EventType::PLAYING);
 }
 
 void VideoPlayer::pause() {
@@ -55,7 +74,7 @@ void VideoPlayer::resume() {
     Widget::resume();
     if (_state != State::PAUSED) return;
     _state = State::PLAYING;
-    _playFrame = frameNow();
+    if (!_decoder) _playFrame = frameNow(); // still "ends" a frame later, never at once
     report(EventType::PLAYING);
 }
 
@@ -63,21 +82,62 @@ void VideoPlayer::stop() {
     if (_state == State::IDLE) return;
     _state = State::IDLE;
     unscheduleUpdate();
+    closeVideo();
     report(EventType::STOPPED);
 }
 
 void VideoPlayer::update(float dt) {
-    (void)dt;
     if (_state != State::PLAYING || frameNow() <= _playFrame) return;
+    if (_decoder) {
+        _time += static_cast<double>(dt);
+        if (showFrame()) return;
+        _decoder.reset(); // the last frame stays on show
+    }
     _state = State::IDLE;
     unscheduleUpdate();
     report(EventType::COMPLETED);
 }
 
+bool VideoPlayer::showFrame() {
+    Image image;
+    switch (_decoder->advanceTo(_time, image)) {
+    case VideoDecoder::Step::ENDED:
+        return false;
+    case VideoDecoder::Step::SAME_FRAME:
+        return true;
+    case VideoDecoder::Step::NEW_FRAME:
+        break;
+    }
+    if (_frame)
+        _frame->updateImage(std::move(image));
+    else
+        _frame.reset(Texture2D::createWithImage(std::move(image), std::string()));
+    return true;
+}
+
+void VideoPlayer::closeVideo() {
+    _decoder.reset();
+    _frame.reset();
+}
+
 void VideoPlayer::onExit() {
     _state = State::IDLE;
     unscheduleUpdate();
+    closeVideo();
     Widget::onExit();
+}
+
+void VideoPlayer::draw(Renderer* renderer, const Mat4& transform) {
+    if (!renderer || !_frame) return;
+    const Rect r = getDisplayRect();
+    const float l = r.origin.x, b = r.origin.y, rt = l + r.size.width, t = b + r.size.height;
+    const Color4B c = displayColor();
+    // Bottom-left, bottom-right, top-left, top-right; image rows run from the top.
+    const Vertex2D quad[4] = {{Vec2(l, b), c, Vec2(0, 1)},
+                              {Vec2(rt, b), c, Vec2(1, 1)},
+                              {Vec2(l, t), c, Vec2(0, 0)},
+                              {Vec2(rt, t), c, Vec2(1, 0)}};
+    renderer->drawQuads(_frame.get(), quad, 1, transform, BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 Rect VideoPlayer::getDisplayRect() const {
@@ -91,8 +151,12 @@ Rect VideoPlayer::getDisplayRect() const {
             area = Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
         }
     }
-    // The aspect of an undecoded video is unknown: the area stays as it is.
-    return area;
+    // The aspect of a video not opened is unknown: the area stays as it is.
+    if (!_keepAspect || _videoSize.width <= 0 || _videoSize.height <= 0) return area;
+    const float scale = std::min(area.size.width / _videoSize.width, area.size.height / _videoSize.height);
+    const Size fit(_videoSize.width * scale, _videoSize.height * scale);
+    return Rect(area.origin.x + (area.size.width - fit.width) * 0.5f,
+                area.origin.y + (area.size.height - fit.height) * 0.5f, fit.width, fit.height);
 }
 
 Widget* VideoPlayer::createCloneInstance() const {

@@ -18,6 +18,7 @@ public:
 
     /** Runs the initialisation; true (a missing piece leaves its part empty, the game goes on). */
     bool init();
-    /** The sound effects preloaded, in order. */
+    /** The sound effects preloaded, in order: the preloaded rows of the game's sound table
+     *  (GameSounds). */
     static std::span<const char* const> preloadedEffects();
 };

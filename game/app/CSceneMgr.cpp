@@ -5,6 +5,7 @@
 #include "game/app/scenes/GameScene.h"
 #include "game/app/scenes/LogoScene.h"
 #include "game/app/scenes/StartScene.h"
+#include "game/ui/CBaseUIDialog.h"
 #include "game/ui/CUISystem.h"
 #include "game/ui/DialogTypes.h"
 
@@ -103,7 +104,8 @@ bool CSceneMgr::startDialogStage(int type, std::string* error) {
             CUISystem* ui = CUISystem::getInstance();
             if (!ui) return;
             if (backdrop != type && !ui->isDialogOpen(backdrop)) ui->showDialog(backdrop);
-            if (!ui->isDialogOpen(type)) ui->showDialog(type);
+            if (!ui->isDialogOpen(type))
+                if (CBaseUIDialog* dialog = ui->showDialog(type)) dialog->onDialogStage();
         },
         0.0f, "dialogStage");
     return true;

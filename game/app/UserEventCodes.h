@@ -55,6 +55,9 @@ enum USER_EVENT_GAME_CODE : int {
     UEV_GAME_TIME_REWOUND = 1040,          // none: 6 s were taken off the level's time
     UEV_GAME_STAGE_SET_UP = 1041,          // none
     UEV_GAME_FREE_LOTTERY = 1043,          // none: a free lottery draw became available
+    // Our own addition to the table: the local day moved on (midnight or 05:00) during a
+    // session and the record's daily rules ran again; daily tasks and menus refresh on it.
+    UEV_GAME_NEW_DAY = 1044, // double: the current time, whole seconds
 };
 
 // ---- UEC_COIN (bus, no data) -----------------------------------------------------------------

@@ -3,16 +3,22 @@
 #include "game/app/CEventMgr.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
+#include "game/map/CMapLayerBuildBG.h"
+#include "game/map/CMapLayerYCircularNode.h"
 #include "game/map/CMapSection.h"
 #include "game/world/CActionMapLayerEffect.h"
 #include "game/world/CGameWorld.h"
+#include "game/world/CWorldObjectHandle.h"
 
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Sequence.h"
+#include "engine/anim/Armature.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Helper.h"
+#include "engine/ui/LayoutReader.h"
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +40,20 @@ void post(int code, const vexa::Value& data) {
 
 void post(int code) {
     if (CEventMgr* bus = CEventMgr::getInstance()) bus->dispatchUserEventImm(USER_EVENTDATA(UEC_GAME, code));
+}
+
+// The cloud band: its depth behind the layer and its draw order there (behind the walls).
+constexpr float kCloudDepth = -250.0f;
+constexpr int kCloudDrawOrder = -150;
+// How long a layer the player moves forward onto keeps its clouds hidden.
+constexpr float kCloudReopenDelay = 0.4f;
+
+bool isCloudTransition(const std::string& movement) {
+    return movement == "state_6" || movement == "state_7" || movement == "state_8";
+}
+
+vexa::Armature* cloudArmOf(vexa::Node* element) {
+    return dynamic_cast<vexa::Armature*>(vexa::ui::Helper::seekNodeByName(element, "cloudArm"));
 }
 
 // The look of a layer at effect level 1: the haze of distance.
@@ -123,8 +143,15 @@ void CMapLayer::placeSectionOnStack(CMapSection* section, float posX, float posY
 
 void CMapLayer::onEnterInit() {
     if (!_gameWorld) return;
-    // TODO(scenes): the side walls ("layerBgNode", when both wall paths are set) and the
-    // cloud band ("cloudNode", when "cloudArmPath" is set) are built here.
+    if (!_leftBgPath.empty() && !_rightBgPath.empty() && !_renderNode->getChildByName("layerBgNode")) {
+        if (CMapLayerBuildBG* builder = CMapLayerBuildBG::create(this)) {
+            builder->setName("layerBgNode");
+            _bgBuilder.reset(builder);
+            _renderNode->addChild(builder); // builds as it enters the stage
+        }
+    }
+    if (!_cloudArmPath.empty() && !_renderNode->getChildByName("cloudNode")) buildCloudBand();
+
     const float h = _gameWorld->getCurVisRect().size.height;
     float total = 0.0f;
     for (CMapSection* s : _sections) {
@@ -132,6 +159,38 @@ void CMapLayer::onEnterInit() {
         vexa::Node* sn = s->getRenderNode();
         if (sn && !sn->getParent()) _sectionRoot->addChild(sn);
         total += s->getSectionSize().height;
+    }
+}
+
+void CMapLayer::buildCloudBand() {
+    CMapLayerYCircularNode* band = CMapLayerYCircularNode::create(this);
+    if (!band) return;
+    band->setName("cloudNode");
+    if (_layerNo < _gameWorld->getCurMapLayerNo()) band->setVisible(false);
+    band->setPositionZ(kCloudDepth);
+    band->setLocalZOrder(kCloudDrawOrder);
+    _renderNode->addChild(band);
+    _cloudNode.reset(band);
+
+    vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
+    const float width = _gameWorld->getCurGameRect().size.width;
+    vexa::ui::LayoutReader::CacheScope cache;
+    for (int i = 0; i < kCloudCount; ++i) {
+        vexa::Node* element = reader ? reader->createNode(_cloudArmPath) : nullptr;
+        if (!element) return; // a cloud layout that does not load leaves the band empty
+        if (vexa::Armature* arm = cloudArmOf(element)) {
+            startIdleCloud(arm);
+            // A weak handle: the band may outlive the layer in a tree someone else holds.
+            arm->getAnimation()->setMovementEventCallFunc(
+                whileInWorld(this, [](CMapLayer* self, vexa::Armature* a, vexa::MovementEventType type,
+                                      const std::string& movement) {
+                    if (type != vexa::MovementEventType::START)
+                        self->onCloudElementMovementEvent(a, movement);
+                }));
+        }
+        _cloudState = CLOUD_IDLE;
+        element->setContentSize(vexa::Size(width, element->getContentSize().height));
+        band->addNodeToBack(element);
     }
 }
 
@@ -316,17 +375,37 @@ bool CMapLayer::onUserEvent(USER_EVENTDATA e) {
     switch (code) {
     case UEV_GAME_LAYER_CONVERT:
         if (v < w) {
-            // TODO(scenes): the side walls go to the front look (this layer) or the back look.
-            if (_layerNo == w && _sectionRoot) _sectionRoot->setVisible(true);
+            // The player moved back, onto a layer further from the eye.
+            if (_layerNo == w) {
+                if (_bgBuilder) _bgBuilder->setToFront();
+                if (_sectionRoot) _sectionRoot->setVisible(true);
+            }
+            if (_layerNo > w && _bgBuilder) _bgBuilder->setToBack();
             if (_layerNo < w && _layerNo == v) openCloud();
+        } else if (_layerNo == w) {
+            // The player moved forward: this layer's clouds stay hidden a moment, then open.
+            if (_bgBuilder) _bgBuilder->setToFront();
+            if (_cloudNode) {
+                _cloudNode->setVisible(false);
+                vexa::DelayTime* wait = vexa::DelayTime::create(kCloudReopenDelay);
+                vexa::CallFunc* open = vexa::CallFunc::create(whileInWorld(this, [](CMapLayer* self) {
+                    self->openCloud();
+                    if (self->_cloudNode) self->_cloudNode->setVisible(true);
+                }));
+                if (wait && open) _cloudNode->runAction(vexa::Sequence::create({wait, open}));
+            }
         }
-        // TODO(scenes): moving forward, the current layer's cloud band hides and opens 0.4 s
-        // later.
         return true;
     case UEV_GAME_LAYER_CONVERT_MIDDLE:
-        if (v >= w && _sectionRoot) {
-            if (_layerNo == w) _sectionRoot->setVisible(true);
-            if (_layerNo > w) _sectionRoot->setVisible(false);
+        if (v >= w) {
+            if (_layerNo == w) {
+                if (_bgBuilder) _bgBuilder->setToFront();
+                if (_sectionRoot) _sectionRoot->setVisible(true);
+            }
+            if (_layerNo > w) {
+                if (_bgBuilder) _bgBuilder->setToBack();
+                if (_sectionRoot) _sectionRoot->setVisible(false);
+            }
         }
         return false;
     case UEV_GAME_LAYER_CONVERT_END:
@@ -340,34 +419,74 @@ bool CMapLayer::onUserEvent(USER_EVENTDATA e) {
 void CMapLayer::closeCloud() {
     if (_cloudState == CLOUD_CLOSED || _cloudState == CLOUD_CLOSING) return;
     _cloudState = CLOUD_CLOSING;
-    // TODO(scenes): every cloud element's "cloudArm" plays "state_6" once at speed 1.0.
+    playCloudTransition("state_6");
 }
 
 void CMapLayer::openCloud() {
     if (_cloudState == CLOUD_OPENED || _cloudState == CLOUD_OPENING) return;
     _cloudState = CLOUD_OPENING;
-    // TODO(scenes): every cloud element's "cloudArm" plays "state_8" once at speed 1.0.
+    playCloudTransition("state_8");
+}
+
+void CMapLayer::playCloudTransition(const char* movement) {
+    if (!_cloudNode) return;
+    for (vexa::Node* element : _cloudNode->getElements()) {
+        if (vexa::Armature* arm = cloudArmOf(element)) {
+            arm->getAnimation()->setSpeedScale(1.0f);
+            arm->getAnimation()->play(movement, -1, 0);
+        }
+    }
 }
 
 void CMapLayer::onCloudMovementEvent(const std::string& movement) {
-    if (movement == "state_6") {
+    // Every element reports its own end of the same transition; the layer passes it once.
+    if (movement == "state_6" && _cloudState == CLOUD_CLOSING) {
         _cloudState = CLOUD_CLOSED;
         post(UEV_GAME_CLOUDS_CLOSED);
-        // TODO(scenes): "state_7" looping.
-    } else if (movement == "state_8") {
+    } else if (movement == "state_8" && _cloudState == CLOUD_OPENING) {
         _cloudState = CLOUD_OPENED;
         post(UEV_GAME_CLOUDS_OPENED);
         _cloudState = CLOUD_IDLE;
-        // TODO(scenes): speed 0.3, a random idle movement (pickIdleCloudMovement), and the
-        // band hides when this layer lies in front of the current one.
     }
-    // "state_7" ends nothing; any other movement starts another idle one (TODO(scenes)).
+}
+
+void CMapLayer::onCloudElementMovementEvent(vexa::Armature* cloudArm, const std::string& movement) {
+    onCloudMovementEvent(movement);
+    if (!cloudArm) return;
+    if (movement == "state_6") {
+        cloudArm->getAnimation()->play("state_7", -1, 1);
+    } else if (movement == "state_8") {
+        startIdleCloud(cloudArm);
+        if (_cloudNode && _gameWorld && _layerNo < _gameWorld->getCurMapLayerNo())
+            _cloudNode->setVisible(false);
+    } else if (movement != "state_7") {
+        startIdleCloud(cloudArm);
+    }
+}
+
+void CMapLayer::startIdleCloud(vexa::Armature* cloudArm) {
+    if (!cloudArm) return;
+    vexa::ArmatureAnimation* anim = cloudArm->getAnimation();
+    anim->setSpeedScale(kCloudIdleSpeed);
+    const int idle = pickIdleCloudMovementOf(anim->getMovementNames());
+    if (idle >= 0) anim->playWithIndex(idle);
 }
 
 int CMapLayer::pickIdleCloudMovement(int count) {
     // The idle movements come first in the cloud's animation data.
     if (count < 3) return -1;
     return vexa::randomInt(0, count - 3);
+}
+
+int CMapLayer::pickIdleCloudMovementOf(const std::vector<std::string>& names) {
+    // Only the last two movements are out of the idle range, but there are three transitions:
+    // one of them would otherwise be drawn as a drift and announce a closing or opening that
+    // nobody asked for.
+    std::vector<int> idle;
+    for (int i = 0; i <= static_cast<int>(names.size()) - 3; ++i)
+        if (!isCloudTransition(names[static_cast<std::size_t>(i)])) idle.push_back(i);
+    if (idle.empty()) return -1;
+    return idle[static_cast<std::size_t>(vexa::randomInt(0, static_cast<int>(idle.size()) - 1))];
 }
 
 void CMapLayer::reset() {

@@ -5,16 +5,26 @@
 // layer attaches only the sections in a band around the view: from 1000 pixels below the
 // bottom edge to one screen above the top. Only attached sections tick. Exactly one layer is
 // the world's current one; the others are hidden, or faded behind it, and a change of the
-// current layer runs the fade transitions and announces its end (event 1000).
+// current layer runs the fade transitions and announces its end (event 1000). On its first
+// scene entry a layer builds its side walls ("layerBgNode", when both wall paths are set) and
+// its cloud band ("cloudNode", when a cloud layout is set); the clouds close and open around a
+// layer conversion.
 
 #include "game/world/CGameObject_haveRender.h"
 
+#include "engine/base/Ref.h"
 #include "engine/base/Value.h"
 
 #include <string>
 #include <vector>
 
+class CMapLayerBuildBG;
+class CMapLayerYCircularNode;
 class CMapSection;
+
+namespace vexa {
+class Armature;
+}
 
 class CMapLayer : public CGameObject_haveRender {
 public:
@@ -25,6 +35,10 @@ public:
         CLOUD_OPENED = 3,
         CLOUD_OPENING = 4,
     };
+    /** Elements of a cloud band. */
+    static constexpr int kCloudCount = 3;
+    /** Speed scale of the idle cloud drift (the transitions play at 1). */
+    static constexpr float kCloudIdleSpeed = 0.3f;
     /** Key of the per-frame attach walk on the render node. */
     static constexpr const char* kUpdateKey = "mapLyaerUpdate";
     /** A section stays attached while its top is at most this far below the view. */
@@ -65,7 +79,8 @@ public:
     void userTick(float dt) override;
 
     // CGameObject_haveRender
-    /** The first sections are attached (up to two screens of them). */
+    /** The side walls and the cloud band are built, then the first sections are attached (up
+     *  to two screens of them). */
     void onEnterInit() override;
 
     /** obj's node goes under the section root and obj becomes a layer object (retained). */
@@ -87,8 +102,13 @@ public:
     float getEffectLv() const { return _effectLv; }
     void openCloud();
     void closeCloud();
-    /** A cloud movement finished (its armature's movement event). */
+    /** A cloud movement finished: the layer's cloud state moves on (closing to closed, opening
+     *  to idle) and the event of that transition is posted, once per transition however many
+     *  elements the band has. */
     void onCloudMovementEvent(const std::string& movement);
+    /** One element's cloud movement finished: the layer's part (above), then the element goes on
+     *  (closed clouds keep their "state_7" loop, opened or idle ones start another idle drift). */
+    void onCloudElementMovementEvent(vexa::Armature* cloudArm, const std::string& movement);
     CLOUD_STATE getCloudState() const { return _cloudState; }
     /** Every section reset, every layer object removed. */
     void reset();
@@ -101,21 +121,35 @@ public:
     const std::string& getLeftBgPath() const { return _leftBgPath; }
     const std::string& getRightBgPath() const { return _rightBgPath; }
     const std::string& getCloudArmPath() const { return _cloudArmPath; }
+    /** The side walls, or null (no wall paths, or not built yet). */
+    CMapLayerBuildBG* getBgBuilder() const { return _bgBuilder.get(); }
+    /** The cloud band, or null (no cloud layout, or not built yet). */
+    CMapLayerYCircularNode* getCloudNode() const { return _cloudNode.get(); }
 
     /** The index of a random idle cloud movement among count movements (0 to count - 3);
      *  -1 when there are fewer than 3 (no idle movement). */
     static int pickIdleCloudMovement(int count);
+    /** The index of a random idle movement among names: one of those pickIdleCloudMovement may
+     *  choose that is not a transition ("state_6", "state_7", "state_8"); -1 when none is. */
+    static int pickIdleCloudMovementOf(const std::vector<std::string>& names);
 
 protected:
     CMapLayer() = default;
+    /** The band and its three elements (see onEnterInit). */
+    void buildCloudBand();
+    /** Plays movement once at full speed on every element's "cloudArm". */
+    void playCloudTransition(const char* movement);
+    /** A random idle drift at the idle speed. */
+    static void startIdleCloud(vexa::Armature* cloudArm);
 
     std::vector<CMapSection*> _sections;          // retained, bottom to top
     std::vector<CGameWorldObject*> _layerObjects; // retained (projectiles, rocks, boss shots)
     int _layerNo = -1;
-    float _stackTop = 0.0f;             // y where the next stacked section begins
-    vexa::Node* _sectionRoot = nullptr; // child "sectionRoot" of the render node
-    // TODO(scenes): the side-wall builder "layerBgNode" and the cloud band "cloudNode".
-    float _effectLv = 0.0f; // [0, 1]
+    float _stackTop = 0.0f;                          // y where the next stacked section begins
+    vexa::Node* _sectionRoot = nullptr;              // child "sectionRoot" of the render node
+    vexa::RefPtr<CMapLayerBuildBG> _bgBuilder;       // child "layerBgNode" of the render node, or null
+    vexa::RefPtr<CMapLayerYCircularNode> _cloudNode; // child "cloudNode" of the render node, or null
+    float _effectLv = 0.0f;                          // [0, 1]
     std::string _leftBgPath, _rightBgPath, _cloudArmPath;
     CLOUD_STATE _cloudState = CLOUD_IDLE;
 };

@@ -70,8 +70,12 @@ void CGameRecordDataMgr::writeFirstRunValues() {
 
 void CGameRecordDataMgr::readPowerSettings() {
     vexa::Configuration* config = vexa::Configuration::getInstance();
-    _powerRecoverInterval = config ? config->getValue("powerRecoverTime").asInt() : 0;
+    const int interval = config ? config->getValue("powerRecoverTime").asInt() : 0;
+    // A configuration without the interval (or with 0) would recover a step every frame.
+    _powerRecoverInterval = interval > 0 ? interval : kDefaultPowerRecoverTime;
     _recoveringPower = getPower() < getMaxPower();
+    _lastRecoverTimeCache = 0;
+    _recoveryClockPending = false;
 }
 
 void CGameRecordDataMgr::listenAfterDraw() {
@@ -132,13 +136,16 @@ void CGameRecordDataMgr::drawRivalPortraits() {
     setStringForKey(recordkey::RIVAL_PORTRAITS.key, list);
 }
 
-void CGameRecordDataMgr::updateDayInfo() {}
-
 void CGameRecordDataMgr::tick(float dt) {
     _watchTime += dt;
-    if (getCurTime() == 0) return;
-    // The per-frame rules built on the server time (power recovery, free lottery draws) join
-    // here with those rules.
+    const int64_t now = getCurTime();
+    if (now == 0) return;
+    recoverPower(now);
+    // The other rules change only with the second.
+    if (now == _lastRuleSecond) return;
+    _lastRuleSecond = now;
+    grantFreeLottery(now);
+    watchDay(now);
 }
 
 CGameRecordDataMgr* CGameRecordDataMgr::record() {

@@ -9,12 +9,15 @@
 // Main thread only.
 //
 // Split by concern: this header; CGameRecordDataMgr.cpp (set-up, typed access, start-up
-// steps); CGameRecordDataMgr_accessors.cpp (the named accessors); CGameRecordDataMgr_time.cpp
-// (the server time, its request and the share reward). The other rules built on the stored
-// values (open levels and chapters, stars, power recovery, role unlocks, the daily rules) join
-// in files of their own.
+// steps, the per-frame tick); CGameRecordDataMgr_accessors.cpp (the named accessors);
+// CGameRecordDataMgr_time.cpp (the server time, its request and the share reward);
+// CGameRecordDataMgr_levels.cpp (open levels and chapters, best stars);
+// CGameRecordDataMgr_power.cpp (power spending and recovery); CGameRecordDataMgr_roles.cpp
+// (role unlocks and upgrades); CGameRecordDataMgr_daily.cpp (the daily rules: refill,
+// privilege award, sign-in, free lottery draws, and the watch for a new local day).
 
 #include "game/app/CSingleton.h"
+#include "game/record/PURCHASE_RESULT.h"
 
 #include "engine/base/Value.h"
 #include "engine/io/Data.h"
@@ -40,6 +43,8 @@ class CGameRecordDataMgr : public CSingleton<CGameRecordDataMgr> {
 public:
     /** The most power a player holds by recovery and daily refill. */
     static constexpr int kMaxPower = 10;
+    /** Seconds of one power recovery step when the configuration gives none. */
+    static constexpr int kDefaultPowerRecoverTime = 900;
     /** Rival portraits drawn once for the endless ranking. */
     static constexpr int kRivalPortraitCount = 10;
     /** The resource listing the chapters and their levels (a property list, array root). */
@@ -64,13 +69,18 @@ public:
      *  and the rival portraits. Calling it again repeats the steps (the first-run values are
      *  written only once per record). Always true. */
     bool init();
-    /** The daily rules at start (power refill, the privilege's award, the monthly sign-in
-     *  list). They are built on the server time and come with it: until then this entry
-     *  point does nothing. */
+    /** The daily rules (CGameRecordDataMgr_daily.cpp), once at start after init(): with now
+     *  the server time and its local calendar day, (1) the daily power refill to at least
+     *  the maximum, (2) the privilege's daily award made available, each once per local
+     *  day from 05:00 on, and (3) the month's sign-in list set up on the first start of a
+     *  month. Waits for the server time (runWithServerTime). From the first run on, the
+     *  record watches the local day and runs them again when a session passes midnight or
+     *  05:00, then posts UEV_GAME_NEW_DAY. */
     void updateDayInfo();
     /** After every drawn frame, with the frame's delta in seconds: the server time's watch
-     *  moves on and getCurTime() runs (asking for a server time while none is known). The
-     *  per-frame rules built on it (power recovery, free lottery draws) join with those rules. */
+     *  moves on and getCurTime() runs (asking for a server time while none is known); with a
+     *  server time, one power recovery step when it is due, a free lottery draw when its wait
+     *  is over (outside the game scene), and the watch for a new local day. */
     void tick(float dt);
 
     /** Hooks kept for their callers: every write is committed at once, so there is nothing
@@ -113,16 +123,33 @@ public:
     int getGemNum();
     int addGem(int n);
     int subGem(int n);
+    // Power (CGameRecordDataMgr_power.cpp): a story run costs 1, an endless run 2. Below the
+    // maximum it recovers "powerRecoverAddNum" every "powerRecoverTime" seconds of server
+    // time, counted from the last recovery step; the clock starts when power drops from the
+    // maximum or above to below it (or, when that happened without a server time, as soon
+    // as one is known). Bought or awarded power may exceed the maximum.
     int getPower();
     /** Adds n (not bounded here); at the maximum or above, recovery stops. */
     int addPower(int n);
-    /** Takes |n|, at least 0 stays; below the maximum, recovery runs. */
+    /** Takes |n|, at least 0 stays; below the maximum, recovery runs (and its clock starts
+     *  when power was at the maximum or above). */
     int subPower(int n);
     int getMaxPower() const { return kMaxPower; }
     /** Power recovery runs (power was below the maximum when last changed or at init). */
     bool isPowerRecovering() const { return _recoveringPower; }
-    /** Seconds of one power recovery step ("powerRecoverTime" from init). */
+    /** Seconds of one power recovery step ("powerRecoverTime" from init; 900 when the
+     *  configuration gives none or a value below 1). */
     int getPowerRecoverInterval() const { return _powerRecoverInterval; }
+    /** The server time of the last recovery step; while never stored, the current server time
+     *  (0 while none is known). Cached after the first read. */
+    int64_t getLastRecoverPowerTime();
+    /** Stores t as the time of the last recovery step (and caches it). */
+    void refreshRecoverPowerTime(int64_t t);
+    /** Power a run of that world type costs (2 endless, 1 story). */
+    static int getRunPowerCost(int worldType) { return worldType == 2 ? 2 : 1; }
+    /** Whether the player can pay a run of that world type: PURCHASE_DONE or
+     *  PURCHASE_LACK_POWER. Charges nothing (the world's start does). */
+    PURCHASE_RESULT checkRunPower(int worldType);
 
     // ---- roles ----------------------------------------------------------------------------
     /** The selected role number (as stored; the world plays role 1 when the role table has
@@ -132,13 +159,41 @@ public:
     /** The level of role: 0 not owned, 1 .. 10. A role whose first unlock offer is "every
      *  player has it" (unlock type 4 in the role table) reports at least 1. */
     int getRoleLv(int role);
+    // Role unlocks and upgrades (CGameRecordDataMgr_roles.cpp). Prices come from the role
+    // table: two unlock offers per role ("buyPrice" by "unlockType", "buyPrice2" by
+    // "unlockType2": 2 gold, 3 gems; 1 a grow task, 0 none) and "upgradePrice", whose
+    // entry L is the gold price from level L to L + 1.
+    static constexpr int kRoleNum = 7;
+    static constexpr int kMaxRoleLv = 10;
+    /** Raises role to level (at most kMaxRoleLv): nothing when the role is above level 9 or
+     *  level is not above its current one. Stores the level, then posts event 1024 (level 1:
+     *  unlocked) or 1025 (upgraded) with the role number, so listeners see the new level.
+     *  Returns the resulting level. */
+    int changeRoleLv(int role, int level);
+    /** Roles 1 .. kRoleNum that are owned (level 1 or more). */
+    int getOwnedRoleNum();
+    /** The gold price of the next level of an owned role; 0 when the role is not owned or
+     *  has no next level (level 10, or the price list ends). */
+    int getRoleUpgradePrice(int role);
+    /** Upgrades an owned role by one level for its gold price: PURCHASE_DONE (event 1025,
+     *  the gold taken, event 1019), PURCHASE_LACK_GOLD, or PURCHASE_REFUSED (not owned, no
+     *  next level). */
+    PURCHASE_RESULT upgradeRole(int role);
+    /** Unlocks a role by its unlock offer 1 or 2 when that offer has a price: PURCHASE_DONE
+     *  (event 1024, the price taken, gems reported as tj_useGem(1, price), event 1019),
+     *  PURCHASE_LACK_GOLD / PURCHASE_LACK_GEM, or PURCHASE_REFUSED (owned already, no such
+     *  role or an offer without a price). */
+    PURCHASE_RESULT unlockRoleByPrice(int role, int offer);
     /** The skin chosen for role ("skin_1" until one is chosen). */
     std::string getRoleSkinName(int role);
     void changeRoleSkinName(int role, const std::string& skin);
 
-    // ---- levels ---------------------------------------------------------------------------
+    // ---- levels (rules in CGameRecordDataMgr_levels.cpp) -------------------------------------
     /** The best stars of a story level, 0 .. 3 (0 for a level never won). */
     int getLevelStarNum(const std::string& levelName);
+    /** Keeps the best: stars are taken as 0 .. 3 and stored only when above the stored best.
+     *  Returns the stored best. */
+    int refreshLevelStarNum(const std::string& levelName, int stars);
     /** The newest level reached, "chapter-level" ("1-1" at first). */
     std::string getNewestLevelName();
     /** Stores name as the newest level as it is (the forward-only rule is the caller's). */
@@ -146,6 +201,20 @@ public:
     /** (level number, chapter number) of the newest level; a part that is not a number reads
      *  as 0. */
     std::pair<int, int> getNewestLevel();
+    /** Stores name as the newest level when it is later (a greater chapter, or the same
+     *  chapter and a greater level); "" changes nothing. Returns the newest name. */
+    std::string refreshNewestLevelName(const std::string& name);
+    /** The level's chapter is below the newest chapter, or the same and its number at most
+     *  the newest level's. */
+    bool isOpenLevel(const std::string& name);
+    /** Chapter c is open: not beyond the newest chapter, and the best stars of every level of
+     *  the chapters 1 .. c reach c's "needStarNum" (0 for a chapter the table lacks). */
+    bool isBLevelOpen(int chapter);
+    /** The sum of the best stars of every level of the given chapters (by the level table). */
+    int getChaptersStarNum(const std::set<int>& chapters);
+    /** The boolean "awardLevel" of a level file (a content path), false when absent or when
+     *  the file does not read. */
+    bool isAwardLevel(const std::string& levelFile);
     /** The chapters read at init from kLevelsFile, as the file gives them: each a map with
      *  "bLevelNumber", "needStarNum" and "maps" (level maps with "levelName", "awardLevel",
      *  "mapPath"). Empty when the file is missing or damaged. */
@@ -191,11 +260,28 @@ public:
     bool isMXJ() const { return true; }
     /** The privilege's daily award waits to be collected. */
     bool canGetMXJDayAward();
+    /** Collects the waiting daily award: every entry of "mxjDayAward" ("gold", "power",
+     *  "gem", the last reported as tj_getGem(2, n)), event 1019, the award no longer waiting;
+     *  true. False (nothing given) while none waits. */
+    bool getMXJDayAward();
     int64_t getLastLotteryTime();
     void refreshLastLotteryTime(int64_t t);
     /** Free lottery draws available. */
     int getLotteryLTime();
     int addLotteryLTime(int n);
+    /** Uses |n| free draws (never fewer than 0 stay) and stores the server time as the last
+     *  lottery time: 1. Without a server time nothing changes: 0. */
+    int subLotteryLTime(int n);
+
+    // ---- sign-in rules (CGameRecordDataMgr_daily.cpp) ---------------------------------------
+    /** The sign-in of today: the next entry of the month's award list ("goldCoin:N",
+     *  "power:N", "gem:N", "item:T:N"; a missing or malformed amount gives 0) is given, the
+     *  sign-in time and count stored, events 1019 and 1022 posted; 1. 0 when today's sign-in
+     *  was taken, the month's list is used up, or no server time is known. Without a server
+     *  time yet, it is taken as soon as one comes (posting 1022 then). */
+    int attendance();
+    /** Today's sign-in was taken: the last sign-in lies on today's local date or later. */
+    bool isYetAttendance();
     /** The tutorial step (1 at first; 5 and above: finished). Stored as given. */
     int getGuideStep();
     void changeGuideStep(int step);
@@ -287,6 +373,12 @@ private:
     void forgetServerTime();
     void dropDeferredWork();
 
+    void recoverPower(int64_t now);
+    void grantFreeLottery(int64_t now);
+    void runDayInfo(int64_t now);
+    void watchDay(int64_t now);
+    int takeAttendance();
+
     // The server time.
     bool _serverTimeKnown = false;
     int64_t _timeOffset = 0;             // s: server time minus the wall clock at the last answer
@@ -303,8 +395,19 @@ private:
     std::string _selectMapName; // "" = choose the furthest playable level
     std::set<int> _selectItems; // GAME_ITEM_TYPE values
     vexa::ValueVector _levelTable;
-    int _powerRecoverInterval = 900; // s
+    int _powerRecoverInterval = kDefaultPowerRecoverTime; // s
     bool _recoveringPower = true;
+    /** Cached last recovery time (s; 0 = not read yet). */
+    int64_t _lastRecoverTimeCache = 0;
+    /** Power dropped below the maximum while no server time was known: the recovery clock
+     *  starts when one is. */
+    bool _recoveryClockPending = false;
+    /** The local day watch: off until updateDayInfo first ran with a server time; the phase
+     *  is (year, day of year, from 05:00) of the last second looked at. */
+    bool _dayWatchOn = false;
+    int64_t _lastRuleSecond = 0; // s: the last second the per-second rules looked at
+    int64_t _dayWatchSecond = 0;
+    int _dayWatchPhase = 0;
     /** The after-draw listener (retained here and by the dispatcher); null before init. */
     vexa::EventListenerCustom* _afterDrawListener = nullptr;
     /** The dispatcher it was added to (the director's), to take it out only from that one. */

@@ -71,20 +71,6 @@ int CGameRecordDataMgr::getPower() {
     return readInt(recordkey::POWER);
 }
 
-int CGameRecordDataMgr::addPower(int n) {
-    const int v = addAmount(recordkey::POWER.key, intDefault(recordkey::POWER), n);
-    if (v >= getMaxPower()) _recoveringPower = false;
-    return v;
-}
-
-int CGameRecordDataMgr::subPower(int n) {
-    const int v = subAmount(recordkey::POWER.key, intDefault(recordkey::POWER), n);
-    // The recovery clock's start (the server time stored when power first drops below the
-    // maximum) comes with the server time.
-    if (v < getMaxPower()) _recoveringPower = true;
-    return v;
-}
-
 // ---- roles -----------------------------------------------------------------------------
 
 int CGameRecordDataMgr::getSelectPlayer() {

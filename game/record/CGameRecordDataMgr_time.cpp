@@ -6,13 +6,13 @@
 #include "game/app/CEventMgr.h"
 #include "game/app/CGameStatis.h"
 #include "game/app/UserEventCodes.h"
+#include "game/record/LocalCalendar.h"
 
 #include "engine/base/Configuration.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/WallClock.h"
 
 #include <cmath>
-#include <ctime>
 #include <utility>
 
 namespace {
@@ -23,14 +23,6 @@ constexpr const char* kTimeRequestTag = "time";
 void postGameEvent(int code, const vexa::Value& data) {
     if (CEventMgr* bus = CEventMgr::getInstance())
         bus->dispatchUserEventImm(USER_EVENTDATA(UEC_GAME, vexa::Value(code), data));
-}
-
-/** (year, day of year) of t in local time; (0, 0) when the C library cannot say. */
-std::pair<int, int> localDay(int64_t t) {
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm tm{};
-    if (!localtime_r(&tt, &tm)) return {0, 0};
-    return {tm.tm_year, tm.tm_yday};
 }
 
 } // namespace
@@ -179,7 +171,7 @@ void CGameRecordDataMgr::onShareSucCallBack() {
     const int64_t now = getCurTime();
     if (now == 0) return;
     // At most one reward per local calendar day.
-    if (localDay(getLastShareTime()) >= localDay(now)) return;
+    if (!localDateOf(getLastShareTime()).isDayBefore(localDateOf(now))) return;
     addGem(2);
     CGameStatis::tj_getGem(GEM_SOURCE_SHARE, 2);
     postGameEvent(UEV_GAME_RECORD_CHANGED, vexa::Value());

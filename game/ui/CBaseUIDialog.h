@@ -50,6 +50,11 @@ public:
      *  this last. */
     virtual void uiOnExit();
 
+    /** The dialog was shown by itself over its stage's scene (`hopla --dialog`), with no
+     *  caller to tell it what to show: a dialog that needs its caller's data takes a
+     *  representative one here. Nothing in the base. */
+    virtual void onDialogStage() {}
+
     /** The descendant of the root named name, depth first through the whole tree; null when
      *  there is none. */
     vexa::Node* getNodeChildRecursive(const std::string& name) const;

@@ -3,8 +3,12 @@
 #include "game/ui/dialogs/CUIEnter.h"
 #include "game/ui/dialogs/CUIExitGame.h"
 #include "game/ui/dialogs/CUIGameMain.h"
+#include "game/ui/dialogs/CUIGuide.h"
+#include "game/ui/dialogs/CUILackRes.h"
 #include "game/ui/dialogs/CUILogo.h"
 #include "game/ui/dialogs/CUIMain.h"
+#include "game/ui/dialogs/CUIShop.h"
+#include "game/ui/dialogs/CUIVideo.h"
 
 #include <new>
 
@@ -27,16 +31,16 @@ constexpr DialogTypeRow kRows[] = {
     {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
     {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>},
     {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, nullptr},
-    {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, nullptr},
+    {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
     {DT_TASK, "CUITask", "uiTask.csb", S::MENU, nullptr},
-    {DT_LACK_RES, "CUILackRes", "uiLackRes.csb", S::MENU, nullptr},
+    {DT_LACK_RES, "CUILackRes", "uiLackRes.csb", S::MENU, make<CUILackRes>},
     {DT_LOST2, "CUILostDialog2", "uiLostDialog2.csb", S::GAME, nullptr},
     {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, nullptr},
     {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
     {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},
     {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS, nullptr},
-    {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, nullptr},
-    {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, nullptr},
+    {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, make<CUIGuide>},
+    {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, make<CUIVideo>},
     {DT_LOGO, "CUILogo", "uiLogo.csb", S::LOGO, make<CUILogo>},
     {DT_EXIT_GAME, "CUIExitGame", "uiCloseGame.csb", S::ENTRY, make<CUIExitGame>},
 };

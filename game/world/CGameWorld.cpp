@@ -3,6 +3,7 @@
 #include "game/app/CEventMgr.h"
 #include "game/app/CGameStatis.h"
 #include "game/app/CPlayerConData.h"
+#include "game/app/CSceneMgr.h"
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
@@ -11,9 +12,12 @@
 #include "game/map/CMapLayer.h"
 #include "game/player/CPlayer.h"
 #include "game/record/CGameRecordDataMgr.h"
+#include "game/record/CtGuide.h"
+#include "game/ui/dialogs/CUIGuide.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorldMgr.h"
 #include "game/world/CResultCondition_height.h"
+#include "game/world/CWorldObjectHandle.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/MusicEngine.h"
@@ -75,11 +79,9 @@ CGameWorld* CGameWorld::create() {
 }
 
 CGameWorld::~CGameWorld() {
-    if (vexa::Scheduler* s = scheduler()) {
-        s->unschedule(kUpdateKey, this);
-        // The delayed start names this world; leaving within its second must not run it.
-        s->unschedule(kPlayerStartKey, this);
-    }
+    if (vexa::Scheduler* s = scheduler()) s->unschedule(kUpdateKey, this);
+    // The delayed start names this world; leaving within its second must not run it.
+    if (_rootNode) _rootNode->unschedule(kPlayerStartKey);
     if (vexa::EventDispatcher* d = dispatcher()) {
         if (_projectionListener) d->removeEventListener(_projectionListener);
         if (_phyContactListener) d->removeEventListener(_phyContactListener);
@@ -316,7 +318,23 @@ void CGameWorld::setUpBackground() {
         if (vexa::MusicEngine* music = vexa::MusicEngine::getInstance())
             music->playBackgroundMusic(kChapterMusic[chapter - 1], true);
     }
-    // TODO(tutorial): at guide step 2 the world pauses and the guide dialog (type 19) opens.
+    // The first run of the tutorial opens with the guide over a paused world; the tap that
+    // closes it lets the level go on (when the game scene still shows it).
+    CtGuide* guide = CtGuide::getInstance();
+    vexa::Scheduler* s = scheduler();
+    if (guide && s && guide->getStep() == 2) {
+        s->performFunctionInMainThread(whileInWorld(this, [](CGameWorld* world) {
+            if (CtGuide* g = CtGuide::_singleton)
+                g->showGuideWhenFree(whileInWorld(world, [](CGameWorld* w) {
+                    w->pause();
+                    CUIGuide::open(1, nullptr, whileInWorld(w, [](CGameWorld* paused) {
+                                       CSceneMgr* scenes = CSceneMgr::_singleton;
+                                       if (scenes && scenes->getCurSceneType() == CSceneMgr::kGameSceneTag)
+                                           paused->resume();
+                                   }));
+                }));
+        }));
+    }
 }
 
 // ---- running ----------------------------------------------------------------------------
@@ -336,14 +354,16 @@ void CGameWorld::start() {
     }
     if (_awardLevel)
         post(UEV_GAME_COIN_TRANSFORM, vexa::Value(vexa::ValueMap{{"changeType", vexa::Value(1)}}));
-    if (_player) {
-        if (vexa::Scheduler* s = scheduler()) {
-            s->scheduleOnce(
-                [this](float) {
-                    if (_player) _player->onPlayerStateEvent("start", USER_EVENTDATA());
-                },
-                this, 1.0, kPlayerStartKey);
-        }
+    if (_player && _rootNode) {
+        // On the root node, not on the world: a pause takes the root off the stage, so the
+        // second before the player starts stands still with everything else (the guide that
+        // pauses the first run must not find the player already climbing).
+        _rootNode->scheduleOnce(whileInWorld(this,
+                                             [](CGameWorld* w, float) {
+                                                 if (CPlayer* p = w->getPlayer())
+                                                     p->onPlayerStateEvent("start", USER_EVENTDATA());
+                                             }),
+                                1.0f, kPlayerStartKey);
     }
     if (vexa::EventDispatcher* d = dispatcher()) {
         if (_projectionListener) {
@@ -366,10 +386,8 @@ void CGameWorld::end() {
         if (vexa::EventDispatcher* d = dispatcher()) d->removeEventListener(_projectionListener);
         safeRelease(_projectionListener);
     }
-    if (vexa::Scheduler* s = scheduler()) {
-        s->unschedule(kUpdateKey, this);
-        s->unschedule(kPlayerStartKey, this);
-    }
+    if (vexa::Scheduler* s = scheduler()) s->unschedule(kUpdateKey, this);
+    if (_rootNode) _rootNode->unschedule(kPlayerStartKey);
     // The manager may hold the last reference: nothing after this line touches the world.
     if (CGameWorldMgr* mgr = CGameWorldMgr::getInstance()) mgr->closeOneGameWorld(this);
 }

@@ -74,7 +74,7 @@ public:
     virtual void update(float dt);
 
     /** The scene shows the world: power is taken, the tick starts, the player is started one
-     *  second later. */
+     *  second later (a second of the level's own: a pause holds it, on the root node). */
     void start();
     /** The scene leaves: the tick and the delayed start stop, the manager lets go. */
     void end();

@@ -133,11 +133,15 @@ TEST(CommandLine, TheGamesOptionsAndTheViewsThatReplaceTheGameExcludeEachOther) 
 
 TEST(CommandLine, ARelativeContentRootWorksLikeTheAbsoluteOne) {
     testsupport::TempDir dir;
-    const std::string fromSource = "cd " + std::string(HOPLA_SOURCE_DIR) + " && " + HOPLA_EXE +
-                                   " --headless --frames 3 --data-dir " + dir.file("data") + " ";
+    const std::string fromSource =
+        "cd " + std::string(HOPLA_SOURCE_DIR) + " && " + HOPLA_EXE + " --headless --frames 3 --data-dir ";
+    int runs = 0;
     auto picture = [&](const std::string& resDir, const std::string& show, const std::string& name) {
-        auto r = testsupport::runCommand(fromSource + "--res-dir " + resDir + " " + show + " --screenshot " +
-                                         dir.file(name));
+        // Each run starts from a fresh record: a first start draws from the seeded random engine
+        // (the rival portraits), so runs on one record would not see the same draws.
+        auto r =
+            testsupport::runCommand(fromSource + dir.file("data" + std::to_string(++runs)) + " --res-dir " +
+                                    resDir + " " + show + " --screenshot " + dir.file(name));
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         vexa::Image image;

@@ -1,6 +1,7 @@
-// `hopla` starts the game: a fresh headless start reaches the entry screen and waits there,
-// `--dialog` shows one dialog over its scene and holds it, types not built are refused, and
-// `--demo` keeps the engine's demo scene reachable.
+// `hopla` starts the game: a fresh headless start plays the intro comic and then the tutorial
+// level, a start past the tutorial reaches the entry screen and waits there, `--dialog` shows one
+// dialog over its scene and holds it, types not built are refused, and `--demo` keeps the
+// engine's demo scene reachable.
 #include "engine/render/Image.h"
 #include "support/TestSupport.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -36,6 +38,28 @@ std::size_t colours(const std::string& png) {
 
 } // namespace
 
+TEST(GameStart, AFreshStartPlaysTheIntroComicThenTheTutorialLevel) {
+    // Logo, entry, the 12-second comic (its strip's paper-coloured gutter down the left edge at
+    // frame 240), then the game scene of level 1-1.
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--frames 480 --screenshot-every 240 --screenshot-dir " + dir.file("shots"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = report(dir);
+    EXPECT_EQ(j["scene"], 101);
+    EXPECT_EQ(j["run"]["level"], "1-1");
+    vexa::Image comic;
+    ASSERT_TRUE(comic.initWithFile(dir.file("shots/frame_000240.png")));
+    int paper = 0;
+    for (int y = 100; y < 1000; y += 100) {
+        const uint32_t p = comic.getPixelRGBA(6, y);
+        const int red = static_cast<int>(p >> 24), green = static_cast<int>((p >> 16) & 0xFF),
+                  blue = static_cast<int>((p >> 8) & 0xFF);
+        paper += std::abs(red - 0xff) < 12 && std::abs(green - 0xf6) < 12 && std::abs(blue - 0xe6) < 12;
+    }
+    EXPECT_GE(paper, 7) << "the comic is on the screen";
+    EXPECT_GT(colours(dir.file("shots/frame_000240.png")), 40u);
+}
+
 TEST(GameStart, AFreshStartPastTheTutorialReachesTheEntryScreenAndWaitsThere) {
     testsupport::TempDir dir;
     auto r = hopla(dir, "--skip-tutorial --frames 300");
@@ -50,8 +74,8 @@ TEST(GameStart, ADialogStageShowsTheDialogOverItsSceneAndHoldsIt) {
         const char* type;
         const char* scene;
     };
-    for (const Case& c : {Case{"21", "LogoScene"}, Case{"6", "GameEnterScene"}, Case{"23", "GameEnterScene"},
-                          Case{"8", "StartScene"}, Case{"2", "GameScene"}}) {
+    for (const Case& c : {Case{"21", "LogoScene"}, Case{"6", "GameEnterScene"}, Case{"20", "GameEnterScene"},
+                          Case{"23", "GameEnterScene"}, Case{"8", "StartScene"}, Case{"2", "GameScene"}}) {
         SCOPED_TRACE(c.type);
         testsupport::TempDir dir;
         // 100 frames: the logo's 2 s are over and its gate is open, yet the stage holds.

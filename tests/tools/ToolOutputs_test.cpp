@@ -1,5 +1,5 @@
 // Every file a content tool writes (hopla-res, hopla-imgpack, hopla-fontgen, hopla-sfxgen,
-// hopla-layoutc): a write that fails gives one line and status 1 and leaves the earlier file
+// hopla-videogen, hopla-layoutc): a write that fails gives one line and status 1 and leaves the earlier file
 // and no temporary file; a target that is not a regular file is refused with status 2 and
 // stays what it was.
 
@@ -8,6 +8,7 @@
 #include "tools/imgpack/ImgPackTool.h"
 #include "tools/layoutc/LayoutCompilerTool.h"
 #include "tools/sfxgen/SfxGenTool.h"
+#include "tools/videogen/VideoGenTool.h"
 
 #include "support/TestSupport.h"
 #include "support/WriteFault.h"
@@ -79,6 +80,14 @@ std::vector<ToolCase> toolCases() {
              return streams([&](std::ostream& out, std::ostream& err) {
                  return sfxgen::runSfxGenTool(
                      {"hopla-sfxgen", src + "/res-src/sound/button.txt", dir + "/button.ogg"}, out, err);
+             });
+         }},
+        {"hopla-videogen", "colours.mp4",
+         [=](const std::string& dir) {
+             return streams([&](std::ostream& out, std::ostream& err) {
+                 return videogen::runVideoGenTool(
+                     {"hopla-videogen", src + "/tests/data/video/colours.video", dir + "/colours.mp4"}, out,
+                     err);
              });
          }},
         {"hopla-layoutc compile", "mapBg.csb",

@@ -1,10 +1,13 @@
-// hopla-contentcheck on the shipped content (it passes) and on a folder of broken levels and
-// sections (each fault is one line naming the file and what is wrong).
+// hopla-contentcheck on the shipped content (it passes) and on a folder of broken levels,
+// sections and sounds (each fault is one line naming the file and what is wrong).
+
+#include "game/app/GameSounds.h"
 
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -31,7 +34,10 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 3 levels and 11 sections: ok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("checked 3 levels, 11 sections and " + std::to_string(std::size(kGameSounds)) +
+                         " sounds: ok"),
+              std::string::npos)
+        << r.out;
     // A content root given relative to the working folder reads the same.
     auto relative = testsupport::runCommand(std::string("cd ") + HOPLA_SOURCE_DIR + " && " +
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
@@ -126,6 +132,24 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
+    // The scenery a layer names: one wall without the other, a wall without its decoration, a
+    // missing wall, a cloud element without its armature.
+    write(dir, "map/walls.gmap", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>levelName</key><string>1-1</string>
+  <key>mapSize</key><dict><key>mWidth</key><real>648</real><key>mHeight</key><real>2000</real></dict>
+  <key>mapData</key><array>
+    <dict><key>leftBgPath</key><string>mapSection/wall/w_L.csb</string><key>sectionArr</key><array/></dict>
+    <dict><key>leftBgPath</key><string>mapSection/wall/w_L.csb</string>
+      <key>rightBgPath</key><string>mapSection/wall/none_R.csb</string>
+      <key>cloudArmPath</key><string>mapSection/cloud/c.csb</string><key>sectionArr</key><array/></dict>
+  </array>
+</dict></plist>
+)");
+    write(dir, "mapSection/wall/w_L.csb",
+          layout(R"({"kind": "ImageView", "name": "mid"}, {"kind": "Node", "name": "top"},
+        {"kind": "Node", "name": "bottom"}, {"kind": "Node", "name": "ArmatureBack"})"));
+    write(dir, "mapSection/cloud/c.csb", layout(R"({"kind": "Node", "name": "cloud"})"));
     write(dir, "mapSection/damaged.csb", "{not json");
     write(dir, "mapSection/flat.csb",
           R"({"format": "hopla-layout", "version": 1, "root": {"kind": "Node"}})");
@@ -152,12 +176,21 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
+        "map/walls.gmap: layer 1 names only one side wall (the walls are built with both)",
+        "mapSection/wall/w_L.csb: has no node 'ArmatureL'",
+        "map/walls.gmap: layer 2, right wall: 'mapSection/wall/none_R.csb' does not exist",
+        "map/walls.gmap: the chapter's wall sheet 'mapSection/res/mapImg1.plist' does not exist",
+        "mapSection/cloud/c.csb: has no node 'cloudArm'",
     };
     for (const char* line : expected)
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
     // A kind whose class is not built yet is no fault: the node stays scenery for now.
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
-    EXPECT_NE(r.out.find("checked 1 levels and 4 sections"), std::string::npos) << r.out;
+    // The scenery layouts are not sections.
+    EXPECT_NE(
+        r.out.find("checked 2 levels, 4 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
+        std::string::npos)
+        << r.out;
 }
 
 TEST(ContentCheck, BadUsageIsStatusTwo) {
@@ -192,4 +225,29 @@ TEST(ContentCheck, ARelativeContentRootIsTheSameRoot) {
     EXPECT_EQ(relative.err, "");
     EXPECT_EQ(relative.out, absolute.out);
     EXPECT_NE(relative.out.find(": ok"), std::string::npos) << relative.out;
+}
+
+TEST(ContentCheck, EverySoundTheGamePlaysMustBeThere) {
+    // A content folder with the shipped sounds, but one missing, one that is no Ogg Vorbis file
+    // and one moved to the other sound folder (which the game searches too).
+    testsupport::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("map")); // a content root, without levels
+    fs::create_directories(dir.file("ogg"));
+    fs::create_directories(dir.file("mp3"));
+    for (const GameSound& s : kGameSounds) {
+        const std::string name(s.file);
+        if (name == "popup.ogg") continue;
+        fs::copy_file(fs::path(HOPLA_RES_DIR) / "ogg" / name,
+                      dir.file((name == "boss.ogg" ? "mp3/" : "ogg/") + name));
+    }
+    testsupport::writeFile(dir.file("ogg/jump_1.ogg"), "RIFF and not much else, but long enough to read");
+    auto r = check("--res-dir '" + dir.path() + "'");
+    EXPECT_EQ(r.status, 1);
+    int soundLines = 0;
+    for (std::size_t at = r.err.find("ogg/"); at != std::string::npos; at = r.err.find("\nogg/", at + 1))
+        ++soundLines;
+    EXPECT_EQ(soundLines, 2) << r.err;
+    EXPECT_NE(r.err.find("ogg/popup.ogg: missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ogg/jump_1.ogg: not an Ogg Vorbis file"), std::string::npos) << r.err;
 }

@@ -4,6 +4,8 @@
 #include "tools/sfxgen/SoundRecipe.h"
 #include "tools/sfxgen/SoundSynth.h"
 
+#include "game/app/GameSounds.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -219,19 +223,80 @@ TEST(SfxGenCommand, SameRecipeSameBytesAndErrorsAreOneLine) {
     EXPECT_EQ(runCommand(exe + " just-one").status, 2);
 }
 
-TEST(SfxGenCommand, ShippedEffectsStayUnderASecond) {
+TEST(SfxGenCommand, EverySoundOfTheGameHasItsLengthAndItsLoudness) {
+    // One loudness for the one-shot effects, a quieter one for the music under them; loops of
+    // the effects (hums, alarms) somewhere between. Effects stay under a second, music pieces
+    // last 30 to 60 seconds.
     const std::filesystem::path ogg = std::filesystem::path(HOPLA_RES_DIR) / "ogg";
-    for (const char* name : {"jump_1.ogg", "jump_2.ogg", "coin_1.ogg", "button.ogg", "login.ogg"}) {
+    for (const GameSound& sound : kGameSounds) {
+        const std::string name(sound.file);
         sfxgen::DecodedSound d;
         std::string error;
-        ASSERT_TRUE(sfxgen::decodeOggVorbis((ogg / name).string(), d, error)) << error;
+        ASSERT_TRUE(sfxgen::decodeOggVorbis((ogg / name).string(), d, error)) << name << ": " << error;
         ASSERT_GT(d.rate, 0);
         const double seconds = static_cast<double>(d.samples.size()) / d.rate;
-        EXPECT_GT(seconds, 0.02) << name;
-        if (std::string(name) == "login.ogg") {
-            EXPECT_GE(seconds, 2.0) << "a music loop of a few seconds";
-        } else {
+        const double loudness = sfxgen::measureLoudness(d.samples, d.rate, sound.use != GameSoundUse::EFFECT);
+        switch (sound.use) {
+        case GameSoundUse::EFFECT:
+            EXPECT_GT(seconds, 0.02) << name;
             EXPECT_LE(seconds, 1.0) << name;
+            EXPECT_NEAR(loudness, -14, 0.6) << name;
+            break;
+        case GameSoundUse::LOOPING_EFFECT:
+            EXPECT_GE(seconds, 0.25) << name;
+            EXPECT_LE(seconds, 4.0) << name;
+            EXPECT_GE(loudness, -21) << name;
+            EXPECT_LE(loudness, -13.4) << name;
+            break;
+        case GameSoundUse::MUSIC:
+            EXPECT_GE(seconds, 30.0) << name;
+            EXPECT_LE(seconds, 60.0) << name;
+            EXPECT_NEAR(loudness, -20, 0.6) << name;
+            break;
         }
+        // Music and looping effects are made as loops (their tails folded onto their starts, so
+        // they join without a seam), one-shot effects as effects.
+        const std::string recipePath =
+            std::string(HOPLA_SOURCE_DIR) + "/res-src/sound/" + name.substr(0, name.size() - 4) + ".txt";
+        SoundRecipe recipe;
+        ASSERT_TRUE(sfxgen::parseSoundRecipe(testsupport::readFile(recipePath), recipePath, recipe, error))
+            << error;
+        EXPECT_EQ(recipe.kind,
+                  sound.use == GameSoundUse::EFFECT ? sfxgen::SoundKind::EFFECT : sfxgen::SoundKind::LOOP)
+            << name;
     }
+}
+
+TEST(SoundSynth, LoudnessWeighsLikeHearingAndNormalises) {
+    auto tone = [](double hz, double seconds, double amplitude) {
+        std::vector<float> s(static_cast<size_t>(44100 * seconds));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * i / 44100));
+        return s;
+    };
+    // A full-scale 1 kHz sine reads about -3 dB; half the amplitude 6 dB less; a deep 40 Hz hum
+    // of the same amplitude reads quieter, a 4 kHz whistle louder (the hearing weights).
+    EXPECT_NEAR(sfxgen::measureLoudness(tone(1000, 1, 1), 44100, false), -3.0, 0.5);
+    EXPECT_NEAR(sfxgen::measureLoudness(tone(1000, 1, 0.5), 44100, false), -9.0, 0.5);
+    EXPECT_LT(sfxgen::measureLoudness(tone(40, 1, 1), 44100, false), -5.0);
+    EXPECT_GT(sfxgen::measureLoudness(tone(4000, 1, 1), 44100, false), -1.0);
+    // The loudest tenth of a second counts: a short tone in a long silence reads as loud.
+    std::vector<float> blip = tone(1000, 0.2, 1);
+    blip.resize(44100 * 2, 0.0f);
+    EXPECT_NEAR(sfxgen::measureLoudness(blip, 44100, false), -3.0, 0.5);
+    EXPECT_EQ(sfxgen::measureLoudness(std::vector<float>(4410, 0.0f), 44100, false),
+              -std::numeric_limits<double>::infinity());
+
+    // A recipe with a loudness is scaled to it; one too spiky to get there under the ceiling
+    // is refused; peak and loudness together are a mistake.
+    const std::vector<float> s = rendered("loudness -20\nvoice\nfreq 1000\ngate 0.3\n");
+    EXPECT_NEAR(sfxgen::measureLoudness(s, 44100, false), -20.0, 0.1);
+    SoundRecipe r = parsed("loudness -4\nvoice\nwave noise\ngate 0.002\nadsr 0 0 1 0\n");
+    std::vector<float> out;
+    std::string error;
+    EXPECT_FALSE(sfxgen::renderSound(r, out, error));
+    EXPECT_NE(error.find("peaks at"), std::string::npos) << error;
+    SoundRecipe both;
+    EXPECT_FALSE(sfxgen::parseSoundRecipe("peak 0.5\nloudness -14\nvoice\n", "t.txt", both, error));
+    EXPECT_EQ(error.rfind("t.txt:2: a sound is normalised", 0), 0u) << error;
 }

@@ -122,6 +122,7 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         }
         if (files.empty()) {
             checker.checkTree(resDir);
+            checker.checkSounds();
         } else {
             for (const std::string& f : files) {
                 const std::string ext = std::filesystem::path(f).extension().string();
@@ -136,8 +137,8 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         out << n << "\n";
     for (const std::string& p : checker.getProblems())
         err << p << "\n";
-    out << "checked " << checker.getLevelCount() << " levels and " << checker.getSectionCount()
-        << " sections: "
+    out << "checked " << checker.getLevelCount() << " levels, " << checker.getSectionCount()
+        << " sections and " << checker.getSoundCount() << " sounds: "
         << (checker.getProblems().empty() ? "ok" : std::to_string(checker.getProblems().size()) + " problems")
         << "\n";
     return checker.getProblems().empty() ? 0 : 1;

@@ -1,10 +1,11 @@
 #pragma once
-// hopla-contentcheck: checks the levels and section layouts of a content folder as the game
-// reads them (ContentChecker).
+// hopla-contentcheck: checks the levels, section layouts and sounds of a content folder as the
+// game reads them (ContentChecker).
 //
 //   hopla-contentcheck [--res-dir DIR] [FILE...]
 //
-// With no FILE, every level under DIR/map and every section layout under DIR/mapSection; a FILE
+// With no FILE, every level under DIR/map, every section layout under DIR/mapSection and every
+// sound of the game's sound table (GameSounds); a FILE
 // is a content path (map/level_1-1.gmap or mapSection/x.csb). DIR defaults to the res/ folder of
 // the source tree. Each problem goes to stderr as "PATH: what"; stdout gets one summary line.
 // Exit status 0 when everything passes, 1 when a problem was found, 2 for bad usage.

@@ -1,5 +1,7 @@
 #include "tools/contentcheck/ContentChecker.h"
 
+#include "game/app/GameSounds.h"
+
 #include "game/map/CBaseMapBlock.h"
 #include "game/map/CBlockGroup.h"
 #include "game/map/CBlockFactory.h"
@@ -13,11 +15,13 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Helper.h"
 #include "engine/ui/LayoutDocument.h"
 #include "engine/ui/LayoutReader.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,6 +132,8 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
                     problem(path, where + ": \"layerNo\" is " + no.asString() + ", not its place " +
                                       std::to_string(n));
             }
+            checkLayerScenery(path, where, layerDesc,
+                              name.substr(0, dash == std::string::npos ? 0 : dash));
             const vexa::Value& sections = vexa::valueForKey(layer.asValueMap(), "sectionArr");
             if (sections.getType() != vexa::Value::Type::VECTOR) {
                 problem(path, where + " has no \"sectionArr\" array");
@@ -161,6 +167,48 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
     const vexa::Value& ground = vexa::valueForKey(desc, "isBeginGround");
     if ((!has("isBeginGround") || ground.asBool()) && !chapter.empty())
         checkFile(path, "the chapter's ground picture", "mapSection/res/img/" + chapter + "/ground.png");
+}
+
+void ContentChecker::checkLayerScenery(const std::string& path, const std::string& where,
+                                       const vexa::ValueMap& layer, const std::string& chapter) {
+    const std::string left = vexa::valueForKey(layer, "leftBgPath").asString();
+    const std::string right = vexa::valueForKey(layer, "rightBgPath").asString();
+    const std::string cloud = vexa::valueForKey(layer, "cloudArmPath").asString();
+    if (left.empty() != right.empty()) {
+        problem(path, where + " names only one side wall (the walls are built with both)");
+    } else if (!left.empty()) {
+        checkNamedLayout(path, where + ", left wall", left,
+                         {"mid", "top", "bottom", "ArmatureL", "ArmatureBack"}, true);
+        checkNamedLayout(path, where + ", right wall", right,
+                         {"mid", "top", "bottom", "ArmatureR", "ArmatureBack"}, true);
+        checkFile(path, "the chapter's wall sheet", "mapSection/res/mapImg" + chapter + ".plist");
+    }
+    if (!cloud.empty()) checkNamedLayout(path, where + ", clouds", cloud, {"cloudArm"}, false);
+}
+
+void ContentChecker::checkNamedLayout(const std::string& path, const std::string& where,
+                                      const std::string& layout, const std::vector<std::string>& names,
+                                      bool needsHeight) {
+    if (std::find(_checkedSections.begin(), _checkedSections.end(), layout) != _checkedSections.end()) return;
+    if (!vexa::FileUtils::getInstance()->isFileExist(layout)) {
+        problem(path, where + ": '" + layout + "' does not exist");
+        return;
+    }
+    _checkedSections.push_back(layout); // not a section: the tree walk skips it
+    const std::size_t before = _problems.size();
+    std::vector<std::string> visited;
+    checkLayoutFiles(layout, layout, visited);
+    if (_problems.size() != before) return;
+    vexa::Node* root = vexa::ui::LayoutReader::getInstance()->createNode(layout);
+    if (!root) {
+        problem(layout, "does not load as a layout");
+        return;
+    }
+    for (const std::string& n : names)
+        if (!vexa::ui::Helper::seekNodeByName(root, n)) problem(layout, "has no node '" + n + "'");
+    // The wall pieces stack by the root's height.
+    if (needsHeight && !(root->getContentSize().height > 0.0f))
+        problem(layout, "the layout's root has no height");
 }
 
 void ContentChecker::checkResultConditions(const std::string& path, const vexa::Value& list) {
@@ -426,6 +474,29 @@ bool ContentChecker::checkRankFile(const std::string& path) {
                           std::to_string(CGameRecordDataMgr::kRivalPortraitCount) +
                           " (one portrait a ranking row)");
     return _problems.size() == before;
+}
+
+void ContentChecker::checkSounds() {
+    vexa::FileUtils* files = vexa::FileUtils::getInstance();
+    const std::vector<std::string> kept = files->getSearchPaths();
+    files->setSearchPaths({"ogg/", "mp3/"});
+    for (const GameSound& sound : kGameSounds) {
+        ++_sounds;
+        const std::string name(sound.file);
+        const std::string path = files->fullPathForFilename(name);
+        if (path.empty()) {
+            problem("ogg/" + name, "missing (the game plays this sound)");
+            continue;
+        }
+        // An Ogg stream whose first packet, alone on the first page, is Vorbis's identification.
+        std::ifstream in(path, std::ios::binary);
+        char head[35] = {};
+        in.read(head, sizeof head);
+        if (in.gcount() < static_cast<std::streamsize>(sizeof head) || std::string(head, 4) != "OggS" ||
+            std::string(head + 28, 7) != "\x01vorbis")
+            problem("ogg/" + name, "not an Ogg Vorbis file");
+    }
+    files->setSearchPaths(kept);
 }
 
 } // namespace contentcheck

@@ -4,8 +4,10 @@
 // A level must read, name only files that exist, describe its size, layers and sections and
 // result conditions in forms the game understands, and build into a world; a section layout
 // must load, have a size, use only known block keywords and give every block the nodes its
-// class looks up; the level table must list the chapters in a form the menus and the record
-// read, and the ranking file must offer enough rival portraits. Each problem is one line
+// class looks up; the side walls and cloud band a layer names must have the nodes their builders
+// look up; the level table must list the chapters in a form the menus and the record
+// read, and the ranking file must offer enough rival portraits; every sound of the game's sound
+// table must exist where the game looks for it and be Ogg Vorbis. Each problem is one line
 // "PATH: what"; levels the table names that are not built yet are notes, not problems. Needs
 // a director with a view (the world reads the window size); creates no physics space.
 
@@ -27,6 +29,9 @@ public:
      *  under mapSection/block are checked as blocks of the sections that import them), the
      *  level table and the ranking file. */
     void checkTree(const std::string& resDir);
+    /** Every sound of the game's sound table, found as the game finds it (the content root,
+     *  then the search paths "ogg/" and "mp3/"), is an Ogg Vorbis file. */
+    void checkSounds();
     /** The level table (a content path, "levels" in the game): chapters numbered from 1 with
      *  "needStarNum" and their "maps"; each level with a chapter-level "levelName" of its
      *  chapter, a boolean "awardLevel" and a "mapPath". A level file that exists must carry
@@ -43,11 +48,20 @@ public:
     const std::vector<std::string>& getNotes() const { return _notes; }
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }
+    int getSoundCount() const { return _sounds; }
 
 private:
     void problem(const std::string& path, const std::string& what);
     void checkLevelKeys(const std::string& path, const vexa::ValueMap& desc);
     void checkResultConditions(const std::string& path, const vexa::Value& list);
+    /** A layer's side walls (both or neither, each with the nodes the wall builder looks up,
+     *  and the chapter's wall sheet) and its cloud element (with its "cloudArm"). */
+    void checkLayerScenery(const std::string& path, const std::string& where, const vexa::ValueMap& layer,
+                           const std::string& chapter);
+    /** A layout a level names for its scenery: it exists, loads, names only files that exist and
+     *  has the nodes named; each layout once per checker, and never again as a section. */
+    void checkNamedLayout(const std::string& path, const std::string& where, const std::string& layout,
+                          const std::vector<std::string>& names, bool needsHeight);
     void checkFile(const std::string& owner, const std::string& what, const std::string& file);
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
@@ -58,6 +72,7 @@ private:
     std::vector<std::string> _checkedSections;
     int _levels = 0;
     int _sections = 0;
+    int _sounds = 0;
 };
 
 } // namespace contentcheck

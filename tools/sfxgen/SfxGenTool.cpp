@@ -24,11 +24,11 @@ int info(const std::string& path, std::ostream& out, std::ostream& err) {
     float peak = 0;
     for (float s : sound.samples)
         peak = std::max(peak, std::fabs(s));
-    char line[160];
-    std::snprintf(line, sizeof line, "rate=%d channels=%d samples=%zu seconds=%.3f peak=%.3f\n", sound.rate,
-                  sound.channels, sound.samples.size(),
+    char line[200];
+    std::snprintf(line, sizeof line, "rate=%d channels=%d samples=%zu seconds=%.3f peak=%.3f loudness=%.1f\n",
+                  sound.rate, sound.channels, sound.samples.size(),
                   sound.rate > 0 ? static_cast<double>(sound.samples.size()) / sound.rate : 0.0,
-                  static_cast<double>(peak));
+                  static_cast<double>(peak), measureLoudness(sound.samples, sound.rate, false));
     out << line;
     return 0;
 }

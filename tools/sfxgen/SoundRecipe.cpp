@@ -84,6 +84,7 @@ double soundSeconds(const SoundRecipe& sound) {
 bool parseSoundRecipe(const std::string& text, const std::string& fileName, SoundRecipe& out,
                       std::string& error) {
     SoundRecipe sound;
+    bool peakGiven = false;
     std::string lengthText; // resolved at the end, once the tempo is known
     int lengthLine = 0;
     std::istringstream in(text);
@@ -114,7 +115,7 @@ bool parseSoundRecipe(const std::string& text, const std::string& fileName, Soun
         };
         VoiceRecipe* v = sound.voices.empty() ? nullptr : &sound.voices.back();
         const bool soundKey = key == "rate" || key == "kind" || key == "length" || key == "peak" ||
-                              key == "seed" || key == "quality" || key == "tempo";
+                              key == "loudness" || key == "seed" || key == "quality" || key == "tempo";
         if (soundKey && v) return fail(key + " is a sound setting and belongs before the first voice");
         if (key == "rate") {
             if (!want(1, 1)) return false;
@@ -137,7 +138,15 @@ bool parseSoundRecipe(const std::string& text, const std::string& fileName, Soun
             lengthLine = lineNo;
         } else if (key == "peak") {
             if (!want(1, 1)) return false;
+            if (sound.byLoudness)
+                return fail("a sound is normalised by its peak or by its loudness, not both");
             if (!parseNumber(w[1], 0.01, 1, sound.peak)) return fail("peak must be 0.01..1");
+            peakGiven = true;
+        } else if (key == "loudness") {
+            if (!want(1, 1)) return false;
+            if (peakGiven) return fail("a sound is normalised by its peak or by its loudness, not both");
+            if (!parseNumber(w[1], -40, -3, sound.loudness)) return fail("loudness must be -40..-3 dB");
+            sound.byLoudness = true;
         } else if (key == "seed") {
             if (!want(1, 1)) return false;
             double s = 0;

@@ -58,13 +58,18 @@ struct VoiceRecipe {
 struct SoundRecipe {
     int rate = 44100; // samples per second, mono
     SoundKind kind = SoundKind::EFFECT;
-    double length = 0;    // seconds; 0: until the last voice has died away
-    double peak = 0.8;    // the loudest sample after normalisation, 0..1
-    uint32_t seed = 1;    // noise generator seed
-    double quality = 0.4; // Vorbis VBR quality, -0.1..1
-    double tempo = 120;   // beats per minute
+    double length = 0;       // seconds; 0: until the last voice has died away
+    double peak = 0.8;       // the loudest sample after normalisation, 0..1
+    bool byLoudness = false; // normalised to `loudness` instead of to `peak`
+    double loudness = -16;   // dB of K-weighted level over the loudest 0.1 s (see measureLoudness)
+    uint32_t seed = 1;       // noise generator seed
+    double quality = 0.4;    // Vorbis VBR quality, -0.1..1
+    double tempo = 120;      // beats per minute
     std::vector<VoiceRecipe> voices;
 };
+
+/** The loudest sample a sound normalised by its loudness may reach. */
+inline constexpr double kLoudnessCeiling = 0.95;
 
 /** Longest sound of each kind, in seconds. */
 inline constexpr double kMaxEffectSeconds = 1.0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace sfxgen {
 
@@ -142,7 +144,66 @@ void biquad(std::vector<double>& buf, int rate, double hz, double q, bool highpa
     }
 }
 
+// The K-weighting filter's two stages (RBJ cookbook forms of BS.1770's pre-filter).
+struct Biquad {
+    double b0, b1, b2, a1, a2;
+};
+
+Biquad highShelf(int rate, double hz, double gainDb, double q) {
+    const double a = std::pow(10.0, gainDb / 40), w0 = kTwoPi * hz / rate;
+    const double cs = std::cos(w0), alpha = std::sin(w0) / (2 * q), sq = 2 * std::sqrt(a) * alpha;
+    const double a0 = (a + 1) - (a - 1) * cs + sq;
+    return {a * ((a + 1) + (a - 1) * cs + sq) / a0, -2 * a * ((a - 1) + (a + 1) * cs) / a0,
+            a * ((a + 1) + (a - 1) * cs - sq) / a0, 2 * ((a - 1) - (a + 1) * cs) / a0,
+            ((a + 1) - (a - 1) * cs - sq) / a0};
+}
+
+Biquad highPass(int rate, double hz, double q) {
+    const double w0 = kTwoPi * hz / rate, cs = std::cos(w0), alpha = std::sin(w0) / (2 * q), a0 = 1 + alpha;
+    return {(1 + cs) / 2 / a0, -(1 + cs) / a0, (1 + cs) / 2 / a0, -2 * cs / a0, (1 - alpha) / a0};
+}
+
+void run(const Biquad& f, std::vector<double>& buf) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& x : buf) {
+        const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        x = y;
+    }
+}
+
+double loudnessOf(const std::vector<double>& samples, int rate, bool loop) {
+    if (samples.empty()) return -std::numeric_limits<double>::infinity();
+    // A loop is weighted as it plays: one pass to settle the filters, then the measured pass.
+    std::vector<double> k(samples);
+    if (loop) k.insert(k.end(), samples.begin(), samples.end());
+    run(highShelf(rate, 1500, 4, 0.7071067811865476), k);
+    run(highPass(rate, 38, 0.5), k);
+    if (loop) k.erase(k.begin(), k.begin() + static_cast<std::ptrdiff_t>(samples.size()));
+    const size_t n = k.size(), window = static_cast<size_t>(rate / 10);
+    auto at = [&](size_t i) { return i < n ? k[i] * k[i] : loop ? k[i % n] * k[i % n] : 0.0; };
+    double sum = 0;
+    for (size_t i = 0; i < window; ++i)
+        sum += at(i);
+    double best = sum;
+    const size_t last = loop ? n : (n > window ? n - window : 0);
+    for (size_t i = 1; i <= last; ++i) {
+        sum += at(i + window - 1) - at(i - 1);
+        best = std::max(best, sum);
+    }
+    const double meanSquare = best / static_cast<double>(window);
+    if (meanSquare <= 1e-20) return -std::numeric_limits<double>::infinity();
+    return -0.691 + 10 * std::log10(meanSquare);
+}
+
 } // namespace
+
+double measureLoudness(const std::vector<float>& samples, int rate, bool loop) {
+    return loudnessOf(std::vector<double>(samples.begin(), samples.end()), rate, loop);
+}
 
 bool renderSound(const SoundRecipe& recipe, std::vector<float>& samples, std::string& error) {
     const int rate = recipe.rate;
@@ -211,7 +272,19 @@ bool renderSound(const SoundRecipe& recipe, std::vector<float>& samples, std::st
         error = "the recipe makes only silence";
         return false;
     }
-    const double gain = recipe.peak / peak;
+    double gain = recipe.peak / peak;
+    if (recipe.byLoudness) {
+        gain = std::pow(10.0, (recipe.loudness - loudnessOf(mix, rate, loop)) / 20);
+        if (peak * gain > kLoudnessCeiling) {
+            char msg[200];
+            std::snprintf(msg, sizeof msg,
+                          "at loudness %.1f dB the sound peaks at %.2f, above %.2f (a quieter loudness, or a "
+                          "softer attack)",
+                          recipe.loudness, peak * gain, kLoudnessCeiling);
+            error = msg;
+            return false;
+        }
+    }
     samples.resize(total);
     for (size_t i = 0; i < total; ++i)
         samples[i] = static_cast<float>(mix[i] * gain);

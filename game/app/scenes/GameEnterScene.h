@@ -1,9 +1,9 @@
 #pragma once
 // GameEnterScene (tag 401): the entry screen. By the tutorial's step it shows the intro video
-// (step 1; while the video dialog is not built, the video counts as seen and step 1 goes on as
-// step 2), starts the tutorial level (step 2, on the next frame, no dialog) or shows the entry
-// dialog (dialog 6). On stage the menu music "login.ogg" loops and the Back key asks whether to
-// leave.
+// (step 1, dialog 20, which starts the tutorial level when it ends; should the dialog not show,
+// the video counts as seen and step 1 goes on as step 2), starts the tutorial level (step 2, on
+// the next frame, no dialog) or shows the entry dialog (dialog 6). On stage the menu music "login.ogg" loops
+// and the Back key asks whether to leave.
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"

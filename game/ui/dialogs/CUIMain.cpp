@@ -6,6 +6,7 @@
 #include "game/app/UserEventLse.h"
 #include "game/app/scenes/GameLoadingScene.h"
 #include "game/record/CGameRecordDataMgr.h"
+#include "game/ui/dialogs/CUILackRes.h"
 
 #include "engine/io/FileUtils.h"
 #include "engine/ui/Helper.h"
@@ -112,6 +113,13 @@ void CUIMain::selectMap(const std::string& levelName) {
 
 void CUIMain::onClickStart() {
     if (_selected.empty()) return;
+    // A story run costs 1 power; without it the run does not start and the player is told.
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (const PURCHASE_RESULT power = record ? record->checkRunPower(1) : PURCHASE_DONE;
+        power != PURCHASE_DONE) {
+        CUILackRes::showLack(power);
+        return;
+    }
     if (CSceneMgr* scenes = CSceneMgr::getInstance())
         scenes->runScene(GameLoadingScene::createScene(levelPath(_selected)));
 }

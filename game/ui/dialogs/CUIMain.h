@@ -3,7 +3,8 @@
 // first chapter ("Panel_level_%d" with their "Text_levelName"; those that do not ship show
 // locked), marks the one selected (the newest level the record store reports, else the first),
 // starts it with
-// "Button_start" through a GameLoadingScene, and shows gold, gems and power, refreshed on
+// "Button_start" through a GameLoadingScene (or, without the run's power, shows the
+// lack-of-resource dialog), and shows gold, gems and power, refreshed on
 // event 1019. Lives in the start scene, which shows it and handles the Back key.
 
 #include "game/app/IForUserLse.h"

@@ -394,6 +394,29 @@ TEST_F(GameWorldTest, LeavingWithinTheFirstSecondNeverStartsThePlayer) {
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(GameWorldTest, APauseHoldsTheSecondBeforeThePlayerStarts) {
+    PLAYER_CONFIGDATA role6 = roleRecord(6); // role 6 answers "start" with event 4003
+    int starts = 0;
+    CEventMgr::getInstance()->registerEventLse(UEC_COIN, [&](USER_EVENTDATA e) {
+        starts += e.getEventCodeInt() == UEV_COIN_CHANGE_TYPE;
+        return false;
+    });
+    build(levelDesc());
+    ASSERT_TRUE(world->initPlayer(&role6, levelDesc()));
+    world->start();
+    step(10);
+    world->pause(); // the tutorial's first guide opens a third of a second into the run
+    step(90);
+    EXPECT_EQ(starts, 0);
+    world->resume();
+    step(19);
+    EXPECT_EQ(starts, 0); // 29 frames of the level's own time
+    step(1);
+    EXPECT_EQ(starts, 1);
+    step(60);
+    EXPECT_EQ(starts, 1); // once
+}
+
 TEST_F(GameWorldTest, StartingARunReportsItToTheHost) {
     std::vector<std::pair<std::string, ValueVector>> calls;
     for (const char* name : {"tj_newJQLevel", "tj_newWJLevel"}) {
