@@ -7,7 +7,9 @@
 //   - their last frames are the same picture up to blending rounding: the desktop's SDL blends
 //     with SIMD code that rounds differently from the portable C the web build runs, so a
 //     channel may differ by a few levels, never more.
-// Both ask the time of a slow server of this check's (each answer waits TIME_DELAY_MS): a
+// A second, shorter run then starts on the record the first one left (the record store, SQLite
+// on the module's file system, must keep and give back the same values). Both ask the time of
+// a slow server of this check's (each answer waits TIME_DELAY_MS): a
 // headless run's frames stand still while a request is out, so the frame on which the game
 // hears the time, and all that follows from it, must be the same however long the server takes.
 // The run is short (a first start through the logo into the first level, with taps, tilts and
@@ -159,6 +161,12 @@ function startSlowTimeServer() {
     })));
 }
 
+/** The rounds: a first start with input, then a start on the record the first one left. */
+const ROUNDS = [
+    { name: 'first', frames: 300, input: true },
+    { name: 'again', frames: 120, input: false },
+];
+
 async function main() {
     const opt = parseArgs(process.argv.slice(2));
     const work = opt.keep ? path.resolve(opt.keep) : fs.mkdtempSync(path.join(os.tmpdir(), 'hopla-web-check-'));
@@ -167,74 +175,69 @@ async function main() {
     // The same local time on both sides, whatever the machine's zone.
     const env = { ...process.env, TZ: 'UTC' };
     const timeServer = await startSlowTimeServer();
-    const common = ['--headless', '--frames', String(opt.frames), '--seed', String(opt.seed),
-        '--clock', CLOCK, '--input', input, '--time-server', timeServer.url];
     const sides = {
         desktop: { command: path.resolve(opt.desktop), prefix: [] },
         web: { command: process.execPath, prefix: [path.join(__dirname, 'run.js'), path.resolve(opt.web)] },
     };
-    const reports = {};
-    const timeRequests = {};
+    for (const name of Object.keys(sides)) fs.rmSync(path.join(work, name), { recursive: true, force: true });
     let failed = 0;
     let passed = 0;
-    for (const [name, side] of Object.entries(sides)) {
-        const dir = path.join(work, name);
-        fs.rmSync(dir, { recursive: true, force: true });
-        fs.mkdirSync(dir);
-        const args = [...side.prefix, ...common, '--data-dir', path.join(dir, 'data'),
-            '--report', path.join(dir, 'report.json'), '--screenshot', path.join(dir, 'last.png')];
-        const before = timeServer.asked.length;
-        const { seconds, output } = await run(name, side.command, args, env);
-        timeRequests[name] = timeServer.asked.length - before;
-        if (output.trim()) process.stdout.write(name + ' said:\n' + output);
-        reports[name] = JSON.parse(fs.readFileSync(path.join(dir, 'report.json'), 'utf8'));
-        process.stdout.write('check: the ' + name + ' run took ' + seconds + ' s and asked the time ' +
-            timeRequests[name] + ' times\n');
+    const verdict = (ok, good, bad) => {
+        if (ok) ++passed;
+        else ++failed;
+        process.stdout.write('check: ' + (ok ? good : bad) + '\n');
+    };
+
+    for (const round of ROUNDS) {
+        const reports = {};
+        const timeRequests = {};
+        const frames = round === ROUNDS[0] ? opt.frames : round.frames;
+        for (const [name, side] of Object.entries(sides)) {
+            const dir = path.join(work, name, round.name);
+            fs.mkdirSync(dir, { recursive: true });
+            const args = [...side.prefix, '--headless', '--frames', String(frames), '--seed', String(opt.seed),
+                '--clock', CLOCK, '--time-server', timeServer.url, '--data-dir', path.join(work, name, 'data'),
+                '--report', path.join(dir, 'report.json'), '--screenshot', path.join(dir, 'last.png')];
+            if (round.input) args.push('--input', input);
+            const before = timeServer.asked.length;
+            const { seconds, output } = await run(name, side.command, args, env);
+            timeRequests[name] = timeServer.asked.length - before;
+            if (output.trim()) process.stdout.write(name + ' said:\n' + output);
+            reports[name] = JSON.parse(fs.readFileSync(path.join(dir, 'report.json'), 'utf8'));
+            process.stdout.write('check: ' + round.name + ' run, ' + name + ': ' + seconds + ' s, the time asked ' +
+                timeRequests[name] + ' times\n');
+        }
+        const label = round.name + ' run: ';
+        verdict(timeRequests.desktop === timeRequests.web && timeRequests.web > 0,
+            label + 'both asked the time ' + timeRequests.web + ' times',
+            label + 'the time requests differ (desktop ' + timeRequests.desktop + ', web ' + timeRequests.web + ')');
+        const diff = differences(withoutMachineFigures(reports.desktop), withoutMachineFigures(reports.web));
+        verdict(diff.length === 0 && reports.web.frames === frames,
+            label + 'the reports agree (' + reports.web.frames + ' frames, scene ' + reports.web.scene_name +
+                ', run ' + JSON.stringify(reports.web.run) + ')',
+            label + 'the web report differs from the desktop one:\n  ' +
+                (diff.length ? diff.join('\n  ') : 'frames ' + reports.web.frames));
+        const pictures = ['desktop', 'web'].map((name) =>
+            decodePng(fs.readFileSync(path.join(work, name, round.name, 'last.png'))));
+        const picture = comparePictures(pictures[0], pictures[1]);
+        verdict(picture.sameSize && picture.largest <= BLEND_TOLERANCE,
+            label + 'the last frames agree (' + picture.pixels + ' pixels differ by at most ' + picture.largest +
+                ' levels)',
+            label + 'the last frames differ (' +
+                (picture.sameSize ? picture.pixels + ' pixels, by up to ' + picture.largest + ' levels' : 'in size') +
+                '; kept in ' + work + ')');
     }
     timeServer.close();
 
-    if (timeRequests.desktop === timeRequests.web && timeRequests.web > 0) {
-        ++passed;
-    } else {
-        ++failed;
-        process.stdout.write('check: the time requests differ (desktop ' + timeRequests.desktop + ', web ' +
-            timeRequests.web + ')\n');
-    }
-    const diff = differences(withoutMachineFigures(reports.desktop), withoutMachineFigures(reports.web));
-    if (diff.length === 0 && reports.web.frames === opt.frames) {
-        ++passed;
-        process.stdout.write('check: the reports agree (' + reports.web.frames + ' frames, scene ' +
-            reports.web.scene_name + ', run ' + JSON.stringify(reports.web.run) + ')\n');
-    } else {
-        ++failed;
-        process.stdout.write('check: the web report differs from the desktop one:\n  ' +
-            (diff.length ? diff.join('\n  ') : 'frames ' + reports.web.frames) + '\n');
-    }
-
+    // Both rounds' analytics, appended to the record's folder.
     const lines = ['desktop', 'web'].map((name) => {
         const file = path.join(work, name, 'data', 'analytics.jsonl');
         return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : '';
     });
-    if (lines[0] === lines[1]) {
-        ++passed;
-        process.stdout.write('check: the analytics agree (' + lines[0].split('\n').filter(Boolean).length + ' lines)\n');
-    } else {
-        ++failed;
-        process.stdout.write('check: the analytics differ:\n--- desktop\n' + lines[0] + '--- web\n' + lines[1]);
-    }
+    verdict(lines[0] === lines[1],
+        'the analytics agree (' + lines[0].split('\n').filter(Boolean).length + ' lines)',
+        'the analytics differ:\n--- desktop\n' + lines[0] + '--- web\n' + lines[1]);
 
-    const pictures = ['desktop', 'web'].map((name) => decodePng(fs.readFileSync(path.join(work, name, 'last.png'))));
-    const picture = comparePictures(pictures[0], pictures[1]);
-    if (picture.sameSize && picture.largest <= BLEND_TOLERANCE) {
-        ++passed;
-        process.stdout.write('check: the last frames agree (' + picture.pixels + ' pixels differ by at most ' +
-            picture.largest + ' levels)\n');
-    } else {
-        ++failed;
-        process.stdout.write('check: the last frames differ (' +
-            (picture.sameSize ? picture.pixels + ' pixels, by up to ' + picture.largest + ' levels' : 'in size') +
-            '; kept in ' + work + ')\n');
-    }
     if (!opt.keep && failed === 0) fs.rmSync(work, { recursive: true, force: true });
     process.stdout.write('web: ' + passed + ' passed, ' + failed + ' failed\n');
     process.exit(failed === 0 ? 0 : 1);
