@@ -1,13 +1,19 @@
 #pragma once
 // What several benchmark programs set up alike: the director's 648 x 1080 view with the
-// game's fixed-width policy, and a renderer backend that only counts what the engine hands
-// over (the engine's own share of a frame, without rasterising).
+// game's fixed-width policy, a renderer backend that only counts what the engine hands over
+// (the engine's own share of a frame, without rasterising), and the samples of benchmark
+// pairs: two or more variants timed in turn within one run, so that both see the same load,
+// reported as medians and their ratios.
 
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/render/Renderer.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace benchsupport {
 
@@ -31,5 +37,42 @@ protected:
     void submitBatch(const vexa::RenderBatch& batch) override { benchmark::DoNotOptimize(batch.vertices); }
     void endFrame() override {}
 };
+
+/** The durations of one variant of a pair, in microseconds. */
+class Samples {
+public:
+    /** Runs fn and keeps how long it took. */
+    template <class Fn>
+    void time(Fn&& fn) {
+        auto start = std::chrono::steady_clock::now();
+        fn();
+        add(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    void add(double us) { _us.push_back(us); }
+    double median() const {
+        if (_us.empty()) return 0.0;
+        std::vector<double> v = _us;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    /** The sample at fraction p (0..1) of the sorted samples, 0 without any. */
+    double percentile(double p) const {
+        if (_us.empty()) return 0.0;
+        std::vector<double> v = _us;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+    }
+    double max() const { return _us.empty() ? 0.0 : *std::max_element(_us.begin(), _us.end()); }
+    std::size_t size() const { return _us.size(); }
+
+private:
+    std::vector<double> _us;
+};
+
+/** The ratio of two medians, 0 when the second is 0. */
+inline double ratio(const Samples& a, const Samples& b) {
+    double d = b.median();
+    return d > 0.0 ? a.median() / d : 0.0;
+}
 
 } // namespace benchsupport

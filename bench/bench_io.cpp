@@ -1,7 +1,12 @@
-// Property-list loading of a level-sized file and key-value store writes.
+// Property-list loading of a level-sized file, key-value store writes, and frames with writes.
+#include "BenchSupport.h"
+
+#include "host/HostSession.h"
+
 #include "engine/io/FileUtils.h"
 #include "engine/io/PlistNode.h"
 #include "engine/io/UserDefault.h"
+#include "engine/render/OffscreenRenderer.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -10,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -93,8 +99,9 @@ static void BM_PlistWrite1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_PlistWrite1MB)->Unit(benchmark::kMillisecond);
 
-/** 10,000 committed writes (each its own transaction, synced) to a store on disk; arg 1 uses
- *  an in-memory store for comparison. */
+/** 10,000 writes to a store on disk, each its own synced transaction (the writer thread off),
+ *  or handed to the writer thread, which commits them in as few transactions as it gets to
+ *  (arg 2; the drain at the end is timed); arg 1 uses an in-memory store for comparison. */
 static void BM_UserDefaultWrites10k(benchmark::State& state) {
     const bool inMemory = state.range(0) == 1;
     const std::string dir = makeTempDir();
@@ -105,6 +112,7 @@ static void BM_UserDefaultWrites10k(benchmark::State& state) {
     {
         auto store = inMemory ? vexa::UserDefault::createInMemory()
                               : vexa::UserDefault::createAtPath(dir + "/" + vexa::UserDefault::kFileName);
+        store->setWriterThread(state.range(0) == 2);
         for (auto _ : state) {
             for (int i = 0; i < 10000; ++i) {
                 const std::string key = "key_" + std::to_string(i % 200);
@@ -112,7 +120,9 @@ static void BM_UserDefaultWrites10k(benchmark::State& state) {
                                         : store->setIntegerForKey(key, i);
                 if (!ok) state.SkipWithError("a write failed");
             }
+            if (!store->flush()) state.SkipWithError("the drain failed");
         }
+        state.counters["commits"] = static_cast<double>(store->getCommitCount());
         state.counters["writes/s"] =
             benchmark::Counter(static_cast<double>(state.iterations() * 10000), benchmark::Counter::kIsRate);
     }
@@ -122,6 +132,7 @@ static void BM_UserDefaultWrites10k(benchmark::State& state) {
 BENCHMARK(BM_UserDefaultWrites10k)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -174,3 +185,75 @@ BENCHMARK(BM_UserDefaultFrameUnderHeldLock)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Frames of level 1-2 (input, update and draw, as `hopla --level map/level_1-2.gmap` runs them)
+// with the record store in a file. After 30 frames the director pauses, so that every frame
+// draws the same picture and costs the same; every tenth frame then sets three record keys, as
+// the game does when a run ends or a coin counter moves. Blocks of 60 frames take turns with the
+// store's writer thread on and off (the first frames of a block are left out). Counters: the
+// frames with writes against the median frame without (goal with the writer thread: at most
+// 1.2), and the frames without writes at their 99th percentile, the noise of the machine.
+static void BM_FrameWritePair(benchmark::State& state) {
+    std::string dataDir = makeTempDir();
+    if (dataDir.empty()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    std::unique_ptr<vexa::OffscreenRenderer> renderer = vexa::OffscreenRenderer::create(648, 1080);
+    benchsupport::Samples plain[2], writing[2]; // [writer thread]
+    {
+        hoplahost::HostOptions opt;
+        opt.headless = true;
+        opt.level = "map/level_1-2.gmap";
+        opt.dataDir = dataDir;
+        hoplahost::HostSession session(opt);
+        if (!renderer || session.prepare() != 0) {
+            state.SkipWithError("the level cannot be shown");
+            return;
+        }
+        session.start(1, vexa::Size(648, 1080), renderer.get());
+        vexa::UserDefault* store = vexa::UserDefault::peekInstance();
+        if (!store || store->isInMemory()) {
+            state.SkipWithError("the record store is not in a file");
+            return;
+        }
+        for (int f = 0; f < 30; ++f)
+            session.runFrame();
+        session.director()->pause();
+        long frame = 0;
+        for (auto _ : state) {
+            for (int block = 0; block < 10; ++block) {
+                const int on = block % 2 == 0 ? 1 : 0;
+                store->setWriterThread(on != 0);
+                for (int f = 0; f < 60; ++f, ++frame) {
+                    const bool writes = f % 10 == 5;
+                    benchsupport::Samples one;
+                    one.time([&] {
+                        if (writes) {
+                            store->setIntegerForKey("bench_gold", static_cast<int>(frame));
+                            store->setStringForKey("bench_best", std::to_string(frame * 7));
+                            store->setIntegerForKey("bench_runs", static_cast<int>(frame / 10));
+                        }
+                        session.runFrame();
+                    });
+                    if (f < 3) continue;
+                    (writes ? writing[on] : plain[on]).add(one.median());
+                }
+            }
+        }
+        store->setWriterThread(true);
+    }
+    renderer.reset();
+    std::filesystem::remove_all(dataDir);
+    for (int on = 0; on < 2; ++on) {
+        const std::string mode = on ? "on" : "off";
+        const double median = plain[on].median();
+        auto over = [median](double v) { return median > 0 ? v / median : 0.0; };
+        state.counters[mode + "_median_frame_us"] = median;
+        state.counters[mode + "_write_median_over_median"] = over(writing[on].median());
+        state.counters[mode + "_write_p90_over_median"] = over(writing[on].percentile(0.9));
+        state.counters[mode + "_write_max_over_median"] = over(writing[on].max());
+        state.counters[mode + "_plain_p99_over_median"] = over(plain[on].percentile(0.99));
+    }
+}
+BENCHMARK(BM_FrameWritePair)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,10 @@
 // One physics step of a section-sized world: static pedals (a top and two edge boxes each), coins,
 // walkers under gravity standing on pedals and the player moved by code, the root scrolling every
 // frame as the world's view follows the player. Arg: the number of pedals.
+//
+// BM_PhysicsStepPair steps four such worlds in turn, N and 2N pedals with the incremental sync on
+// and off, and prints the medians and their ratios: what doubling the static platforms costs
+// (on_2x_over_1x, goal <= 1.15) and what the incremental sync saves (on_over_off_1x).
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Random.h"
@@ -11,6 +15,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,15 +37,18 @@ struct SectionWorld {
     Node* player = nullptr;
     long contacts = 0;
 
-    explicit SectionWorld(int pedals) {
+    /** A world of its own scene, which is on the stage without the director running it (so
+     *  that several can be stepped in turn); the director must outlive it. */
+    SectionWorld(int pedals, bool incremental) {
         vexa::Director* d = vexa::Director::getInstance();
         scene = vexa::Scene::createWithPhysics();
+        scene->retain();
         world = scene->getPhysicsWorld();
         world->setGravity(Vec2(0, -520));
+        world->setIncrementalSync(incremental);
         root = Node::create();
         scene->addChild(root);
-        d->runWithScene(scene);
-        d->mainLoop();
+        scene->onEnter();
         auto* l = vexa::EventListenerPhysicsContact::create();
         l->onContactBegin = [this](vexa::PhysicsContact&) {
             ++contacts;
@@ -101,7 +110,12 @@ struct SectionWorld {
         for (int i = 0; i < 30; ++i)
             world->step(1.0f / 30);
     }
-    ~SectionWorld() { vexa::Director::destroyInstance(); }
+    ~SectionWorld() {
+        scene->onExit();
+        scene->release();
+    }
+    SectionWorld(const SectionWorld&) = delete;
+    SectionWorld& operator=(const SectionWorld&) = delete;
 
     Node* place(PhysicsBody* b, const Vec2& at) {
         Node* n = Node::create();
@@ -119,8 +133,15 @@ struct SectionWorld {
     }
 };
 
+/** The director of the worlds of one benchmark, destroyed after them. */
+struct DirectorScope {
+    DirectorScope() { vexa::Director::getInstance(); }
+    ~DirectorScope() { vexa::Director::destroyInstance(); }
+};
+
 void BM_PhysicsSectionStep(benchmark::State& state) {
-    SectionWorld w(static_cast<int>(state.range(0)));
+    DirectorScope director;
+    SectionWorld w(static_cast<int>(state.range(0)), true);
     int i = 0;
     for (auto _ : state) {
         w.frame(i++);
@@ -132,10 +153,37 @@ BENCHMARK(BM_PhysicsSectionStep)->Arg(200)->Arg(400)->Unit(benchmark::kMicroseco
 
 // The same world while nothing but the simulated walkers moves (a paused view).
 void BM_PhysicsSectionStepStill(benchmark::State& state) {
-    SectionWorld w(static_cast<int>(state.range(0)));
+    DirectorScope director;
+    SectionWorld w(static_cast<int>(state.range(0)), true);
     for (auto _ : state)
         w.world->step(1.0f / 30);
 }
 BENCHMARK(BM_PhysicsSectionStepStill)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// N and 2N pedals, incremental sync on and off, stepped in turn (one iteration steps all four).
+void BM_PhysicsStepPair(benchmark::State& state) {
+    DirectorScope director;
+    const int n = static_cast<int>(state.range(0));
+    SectionWorld on1(n, true), on2(2 * n, true), off1(n, false), off2(2 * n, false);
+    SectionWorld* worlds[4] = {&on1, &on2, &off1, &off2};
+    benchsupport::Samples samples[4];
+    int i = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 4; ++k) {
+            worlds[k]->frame(i);
+            samples[k].time([&] { worlds[k]->world->step(1.0f / 30); });
+        }
+        ++i;
+    }
+    state.counters["on_1x_us"] = samples[0].median();
+    state.counters["on_2x_us"] = samples[1].median();
+    state.counters["off_1x_us"] = samples[2].median();
+    state.counters["off_2x_us"] = samples[3].median();
+    state.counters["on_2x_over_1x"] = benchsupport::ratio(samples[1], samples[0]);
+    state.counters["off_2x_over_1x"] = benchsupport::ratio(samples[3], samples[2]);
+    state.counters["on_over_off_1x"] = benchsupport::ratio(samples[0], samples[2]);
+    state.counters["looked_per_step"] = on1.world->getLastSyncStats().bodiesLooked;
+}
+BENCHMARK(BM_PhysicsStepPair)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -5,6 +5,8 @@
 // (a change at every sprite). Counters: draw calls and texture/blend changes per frame.
 #include "BenchSupport.h"
 
+#include "host/HostSession.h"
+
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/render/Image.h"
@@ -18,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,3 +114,48 @@ BENCHMARK(BM_Render2000SpritesEngineOnly)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// Level 1-2 as `hopla --level map/level_1-2.gmap` shows it; after each frame the offscreen
+// renderer draws the same frame twice more, opaque drawing on and off in turn, so that both see
+// the same pictures under the same load. Counters: the medians and on_over_off (goal <= 0.4).
+static void BM_DrawLevelPair(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    std::string dataDir = (fs::temp_directory_path() / "hopla-bench-draw-XXXXXX").string();
+    if (!mkdtemp(dataDir.data())) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    std::unique_ptr<OffscreenRenderer> renderer = OffscreenRenderer::create(648, 1080);
+    {
+        hoplahost::HostOptions opt;
+        opt.headless = true;
+        opt.level = "map/level_1-2.gmap";
+        opt.dataDir = dataDir;
+        hoplahost::HostSession session(opt);
+        if (!renderer || session.prepare() != 0) {
+            state.SkipWithError("the level cannot be shown");
+            return;
+        }
+        session.start(1, Size(648, 1080), renderer.get());
+        benchsupport::Samples on, off;
+        bool onFirst = true;
+        for (auto _ : state) {
+            session.runFrame();
+            Scene* scene = session.director()->getRunningScene();
+            for (int k = 0; k < 2; ++k) {
+                const bool opaque = (k == 0) == onFirst;
+                renderer->setOpaqueDrawing(opaque);
+                (opaque ? on : off).time([&] { renderer->renderScene(scene); });
+            }
+            onFirst = !onFirst;
+        }
+        renderer->setOpaqueDrawing(true);
+        state.counters["on_ms"] = on.median() / 1000.0;
+        state.counters["off_ms"] = off.median() / 1000.0;
+        state.counters["on_over_off"] = benchsupport::ratio(on, off);
+        state.counters["draw_calls"] = renderer->getLastFrameStats().drawCalls;
+    }
+    renderer.reset();
+    fs::remove_all(dataDir);
+}
+BENCHMARK(BM_DrawLevelPair)->Iterations(300)->Unit(benchmark::kMillisecond);

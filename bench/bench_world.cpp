@@ -3,6 +3,14 @@
 // scrolling after it. One iteration is one frame of the director: the layers' attach walks,
 // the world tick (player, scrolling, the attached sections' blocks, removals, verdict) and the
 // physics step of the attached band. Arg: N, to show how the cost grows with the level's length.
+//
+// BM_WorldStepPair plays the 40-section level with the sections' platforms once and twice over
+// (the second set beside the player's way up), the incremental sync switched on and off in
+// alternating blocks of frames, and prints the medians
+// of the frame (tick) and of its physics step with their ratios: what doubling the platforms costs
+// the step (step_on_2x_over_1x, goal <= 1.15), what the incremental sync saves
+// (step_on_over_off_1x, goal <= 0.5) and the tick against its bare step (tick_over_step_*).
+
 #include "game/app/CPlayerConData.h"
 #include "game/app/CResourceCipher.h"
 #include "game/app/CSingletonMgr.h"
@@ -20,10 +28,13 @@
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -61,17 +72,28 @@ Node* pedal(const Vec2& at) {
     return n;
 }
 
-Node* section(int index) {
+/** A section of 5 plain pedals and a group of 2 in the column the player climbs; scale 2 adds
+ *  as many again beside that column (twice the static platforms, the same ones met on the way). */
+Node* section(int index, int scale) {
     Node* s = Node::create();
     s->setContentSize(vexa::Size(648, 1080));
-    for (int i = 0; i < 5; ++i)
-        s->addChild(
-            pedal(Vec2(120.0f + static_cast<float>((i * 211 + index * 97) % 400), 100.0f + 190.0f * i)));
+    for (int i = 0; i < 5; ++i) {
+        const float y = 100.0f + 190.0f * static_cast<float>(i);
+        s->addChild(pedal(Vec2(120.0f + static_cast<float>((i * 211 + index * 97) % 400), y)));
+        if (scale > 1) s->addChild(pedal(Vec2(i % 2 ? 90.0f : 558.0f, y + 95.0f)));
+    }
     Node* group = keyed("blockContainer");
     group->setPosition(Vec2(200, 1000));
     group->addChild(pedal(Vec2(0, 0)));
     group->addChild(pedal(Vec2(250, 0)));
     s->addChild(group);
+    if (scale > 1) {
+        Node* beside = keyed("blockContainer");
+        beside->setPosition(Vec2(90, 900));
+        beside->addChild(pedal(Vec2(0, 0)));
+        beside->addChild(pedal(Vec2(468, 0)));
+        s->addChild(beside);
+    }
     return s;
 }
 
@@ -80,7 +102,7 @@ struct LevelWorld {
     CGameWorld* world = nullptr;
     float top = 0.0f; // the highest stack of the three layers
 
-    explicit LevelWorld(int sections) {
+    explicit LevelWorld(int sections, int scale = 1) {
         // The record the world reads and the run's power charge stay in memory.
         vexa::UserDefault::setInstance(vexa::UserDefault::createInMemory());
         director = vexa::Director::getInstance();
@@ -103,7 +125,7 @@ struct LevelWorld {
         });
         for (int i = 0; i < sections; ++i) {
             CMapLayer* layer = world->getMapLayer(1 + i % 3);
-            CMapSection* s = CMapSection::createWithNode(section(i));
+            CMapSection* s = CMapSection::createWithNode(section(i, scale));
             layer->addSectionToBack(s);
             s->initMap();
             top = std::max(top, layer->getStackTop());
@@ -148,5 +170,53 @@ void BM_WorldTick(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(attached) / static_cast<double>(frames));
 }
 BENCHMARK(BM_WorldTick)->Arg(10)->Arg(20)->Arg(40)->Arg(80)->Arg(160)->Unit(benchmark::kMicrosecond);
+
+// One iteration: for 1x and 2x platforms, a level of N sections played for blocks of 32 frames,
+// the incremental sync on and off by turns (the first 2 frames after a switch are left out).
+void BM_WorldStepPair(benchmark::State& state) {
+    const int sections = static_cast<int>(state.range(0));
+    benchsupport::Samples tick[2][2], step[2][2]; // [scale - 1][incremental]
+    for (auto _ : state) {
+        for (int scale = 1; scale <= 2; ++scale) {
+            LevelWorld w(sections, scale);
+            vexa::PhysicsWorld* physics = w.director->getRunningScene()->getPhysicsWorld();
+            std::chrono::steady_clock::time_point stepStart;
+            double stepUs = 0.0;
+            w.director->setStepObserver([&](int which, bool before) {
+                if (which != 6) return;
+                auto now = std::chrono::steady_clock::now();
+                if (before)
+                    stepStart = now;
+                else
+                    stepUs = std::chrono::duration<double, std::micro>(now - stepStart).count();
+            });
+            for (int block = 0; block < 8; ++block) {
+                const int on = block % 2 == 0 ? 1 : 0;
+                physics->setIncrementalSync(on != 0);
+                for (int f = 0; f < 32; ++f) {
+                    w.climb();
+                    benchsupport::Samples frame;
+                    frame.time([&] { w.director->mainLoop(); });
+                    if (f < 2) continue;
+                    tick[scale - 1][on].add(frame.median());
+                    step[scale - 1][on].add(stepUs);
+                }
+            }
+            w.director->setStepObserver(nullptr);
+        }
+    }
+    state.counters["tick_on_1x_us"] = tick[0][1].median();
+    state.counters["step_on_1x_us"] = step[0][1].median();
+    state.counters["step_off_1x_us"] = step[0][0].median();
+    state.counters["step_on_2x_us"] = step[1][1].median();
+    state.counters["step_off_2x_us"] = step[1][0].median();
+    state.counters["step_on_2x_over_1x"] = benchsupport::ratio(step[1][1], step[0][1]);
+    state.counters["step_off_2x_over_1x"] = benchsupport::ratio(step[1][0], step[0][0]);
+    state.counters["step_on_over_off_1x"] = benchsupport::ratio(step[0][1], step[0][0]);
+    state.counters["step_on_over_off_2x"] = benchsupport::ratio(step[1][1], step[1][0]);
+    state.counters["tick_over_step_on_1x"] = benchsupport::ratio(tick[0][1], step[0][1]);
+    state.counters["tick_over_step_off_1x"] = benchsupport::ratio(tick[0][0], step[0][0]);
+}
+BENCHMARK(BM_WorldStepPair)->Arg(40)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -207,6 +207,8 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
     if (!_opt.report.empty())
         _report.attach(_director,
                        [renderer]() { return static_cast<int>(renderer->getLastFrameStats().drawCalls); });
+    // The record store opens while the game loads, not at its first write in a frame.
+    vexa::UserDefault::getInstance();
     // Before the first scene, whose set-up may read the clock or the configuration.
     _services = std::make_unique<HostServices>(_opt, [this] { return _frames; });
     _services->start(vexa::FileUtils::getInstance()->getWritablePath());
@@ -263,6 +265,8 @@ bool HostSession::runFrame() {
     if (_status != 0) return false;
     _script.feed(_frames, *_router);
     _director->mainLoop();
+    // What the frame set in the record is committed by the store's writer, in one go.
+    if (vexa::UserDefault* store = vexa::UserDefault::peekInstance()) store->endFrame();
     ++_frames;
     std::string error;
     if (int status = _screenshots.afterFrame(_frames, *_renderer, error)) {

@@ -51,8 +51,9 @@ vexa::Scene* createLevelScene(const std::string& path, std::string* error) {
     // The manager keeps the world from here until the scene leaves the stage.
     scene->setOnEnterCallback([world] {
         world->start();
-        // Until the movement states exist the climbing player is reported as jumping, so the
-        // run's clock runs.
+        // The view climbs by itself: the player is carried up, never started (no countdown,
+        // no gravity, no falls), and reported as jumping so the run's clock runs.
+        world->cancelPlayerStart();
         if (CPlayer* player = world->getPlayer()) player->setPlayerStateTypeForTest(PS_JUMP);
     });
     scene->setOnExitCallback([world] { world->end(); });

@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/io/NamedFile.h"
+#include "engine/render/Texture2D.h"
 
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
@@ -122,6 +123,7 @@ std::string RunReport::toJson(long long frames, uint32_t seed, int sceneTag, con
     j["draw_ms"] = summary(_draw);
     j["draw_calls"] = {{"mean", round3(mean)}, {"max", maxCalls}};
     j["peak_rss_kb"] = peakRssKb();
+    j["texture_bytes"] = vexa::Texture2D::getPeakBytes();
     j["run"] = toJsonValue(vexa::Value(run));
     // Strings from content files may hold bytes that are not UTF-8: they are replaced
     // (U+FFFD) rather than failing the whole report.

@@ -2,7 +2,7 @@
 // RunReport: the figures of one run, written as JSON at exit (--report FILE). Keys never
 // change meaning once they land (docs/formats.md lists them): frames, seed, scene,
 // scene_name, update_ms and draw_ms ({p50, p95, p99, max}), draw_calls ({mean, max}),
-// peak_rss_kb, and the game's own figures under "run".
+// peak_rss_kb, texture_bytes, and the game's own figures under "run".
 
 #include "engine/base/Value.h"
 

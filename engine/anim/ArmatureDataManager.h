@@ -14,7 +14,8 @@
 // update or a call-back), so the frame on which a load completes depends only on when it was
 // requested; otherwise (a window) a load completes at the first step 2 after the worker
 // finished it. Loads requested before destroyInstance() still complete (into the next
-// instance) and report.
+// instance) and report. The worker reads through FileUtils: destroy this instance (which
+// waits for the worker) before the FileUtils instance, and before the program exits.
 //
 // Without the worker (the WebAssembly build has no threads; setWorkerThreadEnabled(false)
 // elsewhere) the main thread loads at step 2 in slices: reading and parsing a file is one

@@ -22,6 +22,11 @@ Director* Director::getInstance() {
     return s_instance;
 }
 
+void Director::setRenderer(Renderer* renderer) {
+    _renderer = renderer;
+    if (_textureCache) _textureCache->setRenderer(renderer);
+}
+
 void Director::destroyInstance() {
     delete s_instance;
     s_instance = nullptr;

@@ -99,7 +99,9 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
     TextureCache* getTextureCache() const { return _textureCache.get(); }
     /** The renderer used at step 7 (not owned; null draws nothing). */
-    void setRenderer(Renderer* renderer) { _renderer = renderer; }
+    /** The renderer that draws the frames (not owned; null draws nothing); the texture cache
+     *  uploads new textures to it. */
+    void setRenderer(Renderer* renderer);
     Renderer* getRenderer() const { return _renderer; }
     void setAccelerometerEnabled(bool enabled) { _accelerometer = enabled; }
     bool isAccelerometerEnabled() const { return _accelerometer; }

@@ -3,7 +3,10 @@
 #include "engine/base/FloatChars.h"
 #include "engine/io/FileUtils.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -220,6 +223,7 @@ std::unique_ptr<UserDefault> UserDefault::createAtPath(const std::string& path) 
     if (!hasDatabaseHeader(path, empty)) {
         why = "not a database file";
     } else if (store->openDatabase(path, false, code, why)) {
+        store->startWriter(); // without one (no thread to be had) it writes as it is called
         return store;
     } else {
         failure = classify(code);
@@ -255,11 +259,13 @@ std::unique_ptr<UserDefault> UserDefault::createAtPath(const std::string& path) 
     }
     report("record store " + path + " " + what + " (" + why + "); kept it as " + aside +
            " and started a fresh store");
+    store->startWriter();
     return store;
 }
 
 UserDefault::~UserDefault() {
-    flush(); // a last try for what a refusal left unsaved
+    stopWriter(); // it commits what is set, if the file takes it
+    flush();      // a last try for what a refusal left unsaved
     closeDatabase();
 }
 
@@ -358,18 +364,181 @@ void UserDefault::closeDatabase() {
     sqlite3_finalize(_upsert);
     sqlite3_finalize(_delete);
     _select = _upsert = _delete = nullptr;
+    if (_readDb) sqlite3_close(_readDb);
+    _readDb = nullptr;
     if (_db) sqlite3_close(_db);
     _db = nullptr;
     _path.clear();
 }
 
+// ---- the writer thread --------------------------------------------------------------------
+
+bool UserDefault::startWriter() {
+    if (_path.empty() || !_db || !_upsert) return false;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_writerRunning) return true;
+    }
+    // Reads get a connection of their own, so that they never wait for a commit (WAL lets a
+    // reader see the last committed state while the writer works).
+    sqlite3* reader = nullptr;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open_v2(_path.c_str(), &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(reader, "SELECT kind, value FROM kv WHERE key = ?1", -1, &select, nullptr) !=
+            SQLITE_OK) {
+        sqlite3_finalize(select);
+        if (reader) sqlite3_close(reader);
+        return false;
+    }
+    sqlite3_busy_timeout(reader, kWriteBusyMs);
+    std::lock_guard<std::mutex> lock(_mutex);
+    _stopWriter = false;
+    try {
+        _writer = std::thread(&UserDefault::writerLoop, this);
+    } catch (const std::system_error&) {
+        // No thread to be had: the store writes on the calling thread.
+        sqlite3_finalize(select);
+        sqlite3_close(reader);
+        return false;
+    }
+    sqlite3_finalize(_select);
+    _select = select;
+    _readDb = reader;
+    _writerRunning = true;
+    return true;
+}
+
+void UserDefault::stopWriter() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (!_writerRunning) return;
+        _stopWriter = true;
+    }
+    _wake.notify_all();
+    _writer.join();
+    std::lock_guard<std::mutex> lock(_mutex);
+    _writerRunning = false;
+    _byFrame = false;
+    // Reads go back to the writing connection.
+    sqlite3_finalize(_select);
+    _select = nullptr;
+    if (_readDb) sqlite3_close(_readDb);
+    _readDb = nullptr;
+    sqlite3_prepare_v2(_db, "SELECT kind, value FROM kv WHERE key = ?1", -1, &_select, nullptr);
+}
+
+void UserDefault::writerLoop() {
+    pthread_setname_np(pthread_self(), "record-writer");
+    // Once frames are marked the frame thread comes first: the writer never preempts it when it
+    // wakes (a commit costs a few hundred microseconds of processor time, and the kernel's part
+    // of a sync more) and yields the processor to it under load. Without frames (tests, tools)
+    // it is an ordinary thread, so a caller that sets in a loop sees commits.
+    bool gentle = false;
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        // A batch is due when something is set and: a flush or the end asks for it, or it may
+        // be written now (after the frame's end when frames are marked, after the retry delay
+        // once refused).
+        const auto now = std::chrono::steady_clock::now();
+        const bool forced = _stopWriter || _flushRequests != _flushesDone;
+        const bool mayWrite = !_byFrame || _frameEnded;
+        if (_unsaved.empty()) {
+            if (_stopWriter) break;
+            if (_flushesDone != _flushRequests) {
+                // Nothing left for the flushes waiting: everything before them is in.
+                _flushesDone = _flushesSaved = _flushRequests;
+                _attempted.notify_all();
+            }
+            _wake.wait(lock);
+            continue;
+        }
+        if (!forced && !mayWrite) {
+            _wake.wait(lock);
+            continue;
+        }
+        if (!forced && now < _retryAt) {
+            _wake.wait_until(lock, _retryAt);
+            continue;
+        }
+        if (_byFrame && !gentle) {
+            sched_param batch{};
+            batch.sched_priority = 0;
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+            gentle = true;
+        }
+        const unsigned long long requests = _flushRequests;
+        _inFlight.swap(_unsaved);
+        _frameEnded = false;
+        lock.unlock();
+        // _inFlight is only read while _mutex is let go: readers look into it too.
+        std::string why;
+        int rc = SQLITE_DONE;
+        {
+            std::lock_guard<std::mutex> write(_writeMutex);
+            rc = writeRowsLocked(_inFlight, why);
+        }
+        lock.lock();
+        std::string line;
+        if (rc == SQLITE_DONE) {
+            _inFlight.clear();
+            ++_commits;
+        } else {
+            // Refused: the rows wait again, under what was set meanwhile.
+            for (auto& [key, row] : _inFlight)
+                _unsaved.emplace(key, std::move(row));
+            _inFlight.clear();
+            _retryAt = std::chrono::steady_clock::now() + _retryDelay;
+            line = refusalLocked(why);
+        }
+        _flushesDone = requests;
+        if (rc == SQLITE_DONE) _flushesSaved = requests;
+        if (!line.empty()) {
+            lock.unlock();
+            report(line); // outside the lock: the reporter may ask the store anything
+            lock.lock();
+        }
+        _attempted.notify_all();
+        if (_stopWriter && rc != SQLITE_DONE) break; // the end gives the file one try
+    }
+    _attempted.notify_all();
+}
+
+void UserDefault::endFrame() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (!_writerRunning) return;
+    _byFrame = true;
+    _frameEnded = true;
+    if (!_unsaved.empty()) _wake.notify_one();
+}
+
+void UserDefault::setWriterThread(bool on) {
+    if (on)
+        startWriter();
+    else
+        stopWriter();
+}
+
+unsigned long long UserDefault::getCommitCount() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _commits;
+}
+
+bool UserDefault::hasWriterThread() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _writerRunning;
+}
+
 bool UserDefault::lookUp(const std::string& key, Stored& out) const {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (auto unsaved = _unsaved.find(key); unsaved != _unsaved.end()) {
-        if (unsaved->second.erased) return false;
-        out = unsaved->second;
-        return true;
-    }
+    // The newest value set in this process: waiting, then being committed, then the file's.
+    for (const auto* rows : {&_unsaved, &_inFlight})
+        if (auto row = rows->find(key); row != rows->end()) {
+            if (row->second.erased) return false;
+            out = row->second;
+            return true;
+        }
     if (!_select) return false;
     sqlite3_reset(_select);
     sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -440,39 +609,55 @@ int UserDefault::writeRowLocked(const std::string& key, const Stored& row) {
     return rc;
 }
 
+int UserDefault::writeRowsLocked(const std::map<std::string, Stored>& rows, std::string& why) {
+    if (!_upsert || !_delete) {
+        why = "no database";
+        return SQLITE_ERROR;
+    }
+    // One row commits on its own; more go in one transaction, so the file takes all of them
+    // or none.
+    int rc = SQLITE_DONE;
+    if (rows.size() == 1) {
+        rc = writeRowLocked(rows.begin()->first, rows.begin()->second);
+        if (rc != SQLITE_DONE) why = sqlite3_errmsg(_db);
+        return rc;
+    }
+    rc = execSql(_db, "BEGIN IMMEDIATE", why) == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
+    for (auto it = rows.begin(); rc == SQLITE_DONE && it != rows.end(); ++it)
+        if ((rc = writeRowLocked(it->first, it->second)) != SQLITE_DONE) why = sqlite3_errmsg(_db);
+    if (rc == SQLITE_DONE && execSql(_db, "COMMIT", why) != SQLITE_OK) rc = SQLITE_ERROR;
+    if (!sqlite3_get_autocommit(_db)) {
+        std::string ignored;
+        execSql(_db, "ROLLBACK", ignored);
+    }
+    return rc;
+}
+
+std::string UserDefault::refusalLocked(const std::string& why) {
+    if (_refusalReported) return std::string();
+    _refusalReported = true;
+    return "record store " + (_path.empty() ? std::string("in memory") : _path) + " refuses writes (" + why +
+           "); changes are kept in memory for this session and saved when it takes writes again";
+}
+
 bool UserDefault::saveUnsavedLocked(bool force, std::string& reportLine) {
     if (_unsaved.empty()) return true;
     if (!_upsert || !_delete) return false;
     const auto now = std::chrono::steady_clock::now();
     if (!force && now < _retryAt) return false;
-    // One row (every ordinary set) commits on its own; rows left by a refusal go in one
-    // transaction, so the file takes all of them or none.
-    int rc = SQLITE_DONE;
     std::string why;
-    if (_unsaved.size() == 1) {
-        rc = writeRowLocked(_unsaved.begin()->first, _unsaved.begin()->second);
-        if (rc != SQLITE_DONE) why = sqlite3_errmsg(_db);
-    } else {
-        rc = execSql(_db, "BEGIN IMMEDIATE", why) == SQLITE_OK ? SQLITE_DONE : SQLITE_BUSY;
-        for (auto it = _unsaved.begin(); rc == SQLITE_DONE && it != _unsaved.end(); ++it)
-            if ((rc = writeRowLocked(it->first, it->second)) != SQLITE_DONE) why = sqlite3_errmsg(_db);
-        if (rc == SQLITE_DONE && execSql(_db, "COMMIT", why) != SQLITE_OK) rc = SQLITE_ERROR;
-        if (!sqlite3_get_autocommit(_db)) {
-            std::string ignored;
-            execSql(_db, "ROLLBACK", ignored);
-        }
+    int rc = SQLITE_DONE;
+    {
+        std::lock_guard<std::mutex> write(_writeMutex);
+        rc = writeRowsLocked(_unsaved, why);
     }
     if (rc == SQLITE_DONE) {
         _unsaved.clear();
+        ++_commits;
         return true;
     }
     _retryAt = now + _retryDelay;
-    if (!_refusalReported) {
-        _refusalReported = true;
-        reportLine = "record store " + (_path.empty() ? std::string("in memory") : _path) +
-                     " refuses writes (" + why +
-                     "); changes are kept in memory for this session and saved when it takes writes again";
-    }
+    reportLine = refusalLocked(why);
     return false;
 }
 
@@ -482,6 +667,10 @@ bool UserDefault::store(const std::string& key, Stored row) {
         std::lock_guard<std::mutex> lock(_mutex);
         if (!_upsert) return false;
         _unsaved[key] = std::move(row);
+        if (_writerRunning) {
+            if (!_byFrame) _wake.notify_one();
+            return true;
+        }
         saveUnsavedLocked(false, line);
     }
     // Outside the lock: the reporter may ask the store anything.
@@ -493,7 +682,17 @@ bool UserDefault::flush() {
     std::string line;
     bool saved = false;
     {
-        std::lock_guard<std::mutex> lock(_mutex);
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (_writerRunning) {
+            // The writer takes what is set now (and anything in flight finishes first).
+            if (_unsaved.empty() && _inFlight.empty()) return true;
+            const unsigned long long ticket = ++_flushRequests;
+            _wake.notify_one();
+            // Answered by the first attempt the writer takes after this call; it holds all
+            // that was set before it (a batch refused earlier is back among the rows by then).
+            _attempted.wait(lock, [&] { return _flushesDone >= ticket || _stopWriter; });
+            return _flushesSaved >= ticket;
+        }
         saved = saveUnsavedLocked(true, line);
     }
     if (!line.empty()) report(line);
@@ -502,13 +701,14 @@ bool UserDefault::flush() {
 
 bool UserDefault::hasUnsavedChanges() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    return !_unsaved.empty();
+    return !_unsaved.empty() || !_inFlight.empty();
 }
 
 void UserDefault::setRetryDelay(std::chrono::milliseconds delay) {
     std::lock_guard<std::mutex> lock(_mutex);
     _retryDelay = delay;
     _retryAt = {};
+    _wake.notify_one();
 }
 
 bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {

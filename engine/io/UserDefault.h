@@ -1,16 +1,24 @@
 #pragma once
 // UserDefault: the persistent key-value store (the player record lives here), on SQLite in
-// the writable directory ("hopla_record.sqlite"). Every set is its own committed transaction
-// in WAL mode with synchronous=FULL: a process killed at any instant leaves each key at its
-// old or its new value, and a power loss loses at most the newest write. One shared instance
-// (getInstance); tests make their own, in memory or at a path. Safe to call from any thread.
+// the writable directory ("hopla_record.sqlite"), in WAL mode with synchronous=FULL. A store
+// in a file commits on a writer thread of its own: a set returns at once (reads see the value
+// at once, whatever the thread has done with it), and the thread commits what was set in one
+// transaction, as soon as it is set or, once the host marks frames (endFrame), once per frame.
+// Transactions commit in the order of the sets, so a process killed at any instant leaves the
+// file holding the record as it was after some set (every key at an old or a new value), and
+// nothing that flush() saw saved is lost; a power loss loses at most the newest transaction.
+// flush() waits for the thread (the host drains at exit and when the game goes to the
+// background). Stores in memory, and files opened read-only, write on the calling thread. One
+// shared instance (getInstance); tests make their own, in memory or at a path. Safe to call
+// from any thread.
 //
 // A store that refuses a write (a read-only file, a full disk, another process holding the
 // write lock) never stops the game: the value is kept in memory as unsaved (reads see it), the
 // reporter hears one line for the store's lifetime, and the unsaved values are written in one
 // transaction by the first write (or flush) that finds the store willing again. A write waits
 // at most kWriteBusyMs for a lock, and after a refusal the file is left alone for the retry
-// delay, so a held lock costs a frame at most one short wait.
+// delay, so a held lock costs the writer at most one short wait. The reporter may be called on
+// the writer thread.
 //
 // Each row keeps the kind it was set as next to the value (bool, int, float, double, string,
 // data). Reading a key as another kind converts where the meaning is clear, else gives the
@@ -26,12 +34,14 @@
 #include "engine/io/Data.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -55,7 +65,10 @@ public:
      *  directory is created if missing). With no writable path set it lives in memory, and
      *  the reporter says so. Null only when the allocation failed. */
     static UserDefault* getInstance();
-    /** Closes and deletes the shared store; the next getInstance() opens it again. */
+    /** The shared store if it is open, else null (opens nothing). */
+    static UserDefault* peekInstance() { return s_instance; }
+    /** Closes and deletes the shared store (what is set is committed first); the next
+     *  getInstance() opens it again. */
     static void destroyInstance();
     /** Replaces the shared store (tests install an in-memory one); null just destroys it. */
     static void setInstance(std::unique_ptr<UserDefault> store);
@@ -88,11 +101,11 @@ public:
                                 const std::string& defaultValue = std::string()) const;
     Data getDataForKey(const std::string& key, const Data& defaultValue = Data()) const;
 
-    /** Each set is committed before it returns, unless the store refuses the write (disk
-     *  full, a read-only file, a lock held elsewhere): then the value is kept unsaved (see
-     *  above) and reads see it all the same. True when the store holds the value, saved or
-     *  not; false only for a store that has no database at all. Keys are any text (bound as
-     *  SQL parameters). */
+    /** Each set is committed by the writer thread (see above; without one, before it returns),
+     *  unless the store refuses the write (disk full, a read-only file, a lock held
+     *  elsewhere): then the value is kept unsaved (see above). Reads see it either way. True
+     *  when the store holds the value, saved or not; false only for a store that has no
+     *  database at all. Keys are any text (bound as SQL parameters). */
     bool setBoolForKey(const std::string& key, bool value);
     bool setIntegerForKey(const std::string& key, int value);
     bool setFloatForKey(const std::string& key, float value);
@@ -101,11 +114,23 @@ public:
     bool setDataForKey(const std::string& key, const Data& value);
     /** Removes the key (also an unsaved one); true as for the sets (also for a missing key). */
     bool deleteValueForKey(const std::string& key);
-    /** Tries at once to write what is unsaved, whatever the retry delay; true when nothing is
-     *  left unsaved. The destructor does it too. */
+    /** Writes at once what is not committed yet, whatever the retry delay, and waits until the
+     *  writer thread is done with it; true when everything set before the call is in the file
+     *  (nothing is left unsaved). The destructor does it too. */
     bool flush();
-    /** True while values set or deleted are kept in memory only (the store refused them). */
+    /** True while values set or deleted are not in the file yet (not committed, or refused). */
     bool hasUnsavedChanges() const;
+    /** The end of a frame: what was set since the last one is committed as one transaction.
+     *  From the first call on, the writer thread waits for these calls (or a flush) instead of
+     *  committing each set as it comes. The host calls it after every frame. */
+    void endFrame();
+    /** Whether sets are committed on the writer thread (on by default for a file open for
+     *  writing). Off commits each set before it returns, as the store first did; kept to measure
+     *  against. Switching waits for the writer first. */
+    void setWriterThread(bool on);
+    bool hasWriterThread() const;
+    /** Transactions this store committed to its file so far (for tests and benchmarks). */
+    unsigned long long getCommitCount() const;
     /** How long the file is left alone after a refused write (tests use 0 to retry at once). */
     void setRetryDelay(std::chrono::milliseconds delay);
 
@@ -141,21 +166,52 @@ private:
      *  runs (force ignores it). False, with the rows kept, when the store refuses; the first
      *  refusal of the store's life puts the line to report into reportLine. */
     bool saveUnsavedLocked(bool force, std::string& reportLine);
-    /** With _mutex held: one upsert or delete; the SQLite result of its step. */
+    /** With _writeMutex held: one upsert or delete; the SQLite result of its step. */
     int writeRowLocked(const std::string& key, const Stored& row);
+    /** With _writeMutex held: rows in one transaction (one row on its own); SQLITE_DONE, or the
+     *  failure with its reason in why (nothing of it is in the file then). */
+    int writeRowsLocked(const std::map<std::string, Stored>& rows, std::string& why);
+    /** With _mutex held: the line to report for a refusal (the first of the store's life). */
+    std::string refusalLocked(const std::string& why);
+    /** Opens the readers' own connection next to _db and starts the writer thread. */
+    bool startWriter();
+    void stopWriter();
+    void writerLoop();
 
     static UserDefault* s_instance;
 
+    /** Guards the rows below, the writer's state and the readers' connection. */
     mutable std::mutex _mutex;
-    /** Null only between a failed open and the fallback. */
+    /** Guards _db and its writing statements (the writer holds it while it commits, without
+     *  _mutex, so that reads and sets never wait for the disk). */
+    std::mutex _writeMutex;
+    /** The writing connection (and the reading one without a writer thread). Null only between
+     *  a failed open and the fallback. */
     sqlite3* _db = nullptr;
-    sqlite3_stmt* _select = nullptr;
+    /** The readers' connection while a writer thread runs (null otherwise). */
+    sqlite3* _readDb = nullptr;
+    sqlite3_stmt* _select = nullptr; // on _readDb, or on _db without a writer thread
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
     /** "" in memory. */
     std::string _path;
-    /** Rows set or deleted that the file has not taken yet (in memory stores never have any). */
+    /** Rows set or deleted that the file has not taken yet, newest first in reads. */
     std::map<std::string, Stored> _unsaved;
+    /** Rows the writer thread is committing now (read after _unsaved, before the file). */
+    std::map<std::string, Stored> _inFlight;
+
+    // The writer thread (see the class comment).
+    std::thread _writer;
+    std::condition_variable _wake;      // the writer has something to do
+    std::condition_variable _attempted; // the writer finished an attempt
+    bool _writerRunning = false;
+    bool _stopWriter = false;
+    bool _byFrame = false;                 // commits wait for endFrame() (or a flush)
+    bool _frameEnded = false;              // endFrame() since the last batch was taken
+    unsigned long long _flushRequests = 0; // flush() calls so far
+    unsigned long long _flushesDone = 0;   // the flush calls an attempt taken after them answered
+    unsigned long long _flushesSaved = 0;  // ... and of those, the ones it committed
+    unsigned long long _commits = 0;       // transactions committed
     std::chrono::steady_clock::time_point _retryAt{};
     std::chrono::milliseconds _retryDelay{kDefaultRetryDelayMs};
     bool _refusalReported = false;

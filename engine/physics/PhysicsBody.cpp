@@ -180,6 +180,11 @@ void PhysicsBody::requestSync() {
 }
 
 void PhysicsBody::onNodeChanged(Node* node) {
+    // The node that counts the body may die once it let go of it.
+    if (_countedOn) {
+        _countedOn->addPhysicsBodiesBelow(-1);
+        _countedOn = nullptr;
+    }
     if (!node && _world) _world->detachBody(this);
     _node = node;
     _followCaptured = false;
@@ -299,13 +304,19 @@ void PhysicsBody::updateMass() {
 void PhysicsBody::setPositionOffset(const Vec2& offset) {
     if (!std::isfinite(offset.x) || !std::isfinite(offset.y) || offset == _positionOffset) return;
     _positionOffset = offset;
-    if (_spaceWorld) _spaceWorld->_forceSync = true;
+    if (_spaceWorld) {
+        _spaceWorld->_forceSync = true;
+        _spaceWorld->markBodyDirty(this);
+    }
 }
 
 void PhysicsBody::setRotationOffset(float degrees) {
     if (!std::isfinite(degrees) || degrees == _rotationOffset) return;
     _rotationOffset = degrees;
-    if (_spaceWorld) _spaceWorld->_forceSync = true;
+    if (_spaceWorld) {
+        _spaceWorld->_forceSync = true;
+        _spaceWorld->markBodyDirty(this);
+    }
 }
 
 Vec2 PhysicsBody::getPosition() const {
@@ -330,7 +341,10 @@ void PhysicsBody::setFollowAncestor(Node* ancestor) {
     _followAncestor = ancestor;
     _followCaptured = false;
     if (_world) captureFollow();
-    if (_spaceWorld) _spaceWorld->_forceSync = true;
+    if (_spaceWorld) {
+        _spaceWorld->_forceSync = true;
+        _spaceWorld->markBodyDirty(this);
+    }
 }
 
 void PhysicsBody::captureFollow() {

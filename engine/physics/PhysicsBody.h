@@ -231,9 +231,18 @@ private:
     // frames are (they are found again whenever the scene graph changes).
     Node* _frameNode = nullptr;
     Vec2 _frameOrigin;        // the frame node's world origin at the last sync
-    bool _frameKnown = false; // _frameOrigin belongs to _frameNode
+    bool _frameKnown = false; // _frameOrigin belongs to _frameNode (incremental sync: the frame
+                              // was this body's at the sync before, with a finite origin)
+    int _frameIndex = -1;     // the frame's entry in the world's frame list (incremental sync)
     std::size_t _attachedIndex = 0;
     std::size_t _spaceIndex = 0;
+
+    // The incremental sync's bookkeeping (see PhysicsWorld::setIncrementalSync).
+    static constexpr std::size_t NOT_WATCHED = static_cast<std::size_t>(-1);
+    Node* _countedOn = nullptr;              // the node whose body count holds this body (while in a space)
+    bool _dirtyQueued = false;               // in the world's list of bodies to look at before the next step
+    std::size_t _watchedIndex = NOT_WATCHED; // in the world's list of simulated or pinned bodies
+    unsigned long long _lookSerial = 0;      // the last sync that looked at the body
 
     unsigned int _category = ALL_BITS;
     unsigned int _collision = ALL_BITS;

@@ -47,7 +47,7 @@ cpSpace* newSpaceQuietly() {
 
 } // namespace
 
-PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
+PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene), _moveStamp(newMoveStamp()) {
     _space = newSpaceQuietly();
     if (!_space) return;
     cpSpaceSetUserData(_space, this);
@@ -74,7 +74,14 @@ PhysicsWorld::~PhysicsWorld() {
             if (s->_cpShape && cpShapeGetSpace(s->_cpShape)) cpSpaceRemoveShape(_space, s->_cpShape);
         if (b->_cpBody && cpBodyGetSpace(b->_cpBody)) cpSpaceRemoveBody(_space, b->_cpBody);
         b->_spaceWorld = nullptr;
+        // A body may outlive its world and join another one.
+        if (b->_countedOn) b->_countedOn->addPhysicsBodiesBelow(-1);
+        b->_countedOn = nullptr;
+        b->_dirtyQueued = false;
+        b->_watchedIndex = PhysicsBody::NOT_WATCHED;
     }
+    _dirty.clear();
+    _watched.clear();
     for (PhysicsBody* b : _attached)
         b->_world = nullptr;
     _attached.clear();

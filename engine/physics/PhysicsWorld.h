@@ -20,6 +20,7 @@ struct cpSpace;
 namespace vexa {
 
 class EventListenerPhysicsContact;
+class Node;
 class PhysicsBody;
 class PhysicsContact;
 class PhysicsShape;
@@ -70,6 +71,22 @@ public:
     /** The bodies taking part, in the world's (repeatable) order; not retained for the caller. */
     std::vector<PhysicsBody*> getBodies() const;
 
+    /** How bodies are put where their nodes are before a step. On (the default): a body is
+     *  looked at only when a node above it (or its own) moved, it changed, or it simulates;
+     *  bodies that moved with the shared translation of most (a scrolling root) stay as they
+     *  are while the world's origin moves. Off: every body is looked at before every step in
+     *  which any node anywhere moved, the way the world first worked (kept to measure against
+     *  and to test with). Both place every body alike. */
+    void setIncrementalSync(bool on);
+    bool isIncrementalSync() const { return _incremental; }
+    /** What the last sync before a step did (for tests and benchmarks). */
+    struct SyncStats {
+        unsigned int movedNodes = 0;   // nodes above bodies that moved since the sync before
+        unsigned int bodiesLooked = 0; // bodies whose pose was taken from their nodes
+        bool originShifted = false;    // the origin moved instead of the bodies
+    };
+    const SyncStats& getLastSyncStats() const { return _syncStats; }
+
     /** Outlines every shape taking part through draw, in world coordinates, each in the colour
      *  of its category (debugColorForCategory); a sensor at 60 % of that brightness. */
     void debugDraw(const PhysicsDebugDraw& draw) const;
@@ -83,10 +100,26 @@ public:
     bool isDebugDrawEnabled() const { return _debugDrawEnabled; }
 
 private:
+    friend class Node;
     friend class PhysicsBody;
     friend class PhysicsShape;
     friend class PhysicsShapePolygon;
     struct ContactRecord;
+    /** A node above bodies that moved since the last step. */
+    struct MovedNode {
+        Node* node;    // null once it left the scene
+        bool move;     // only its position changed, and from is its translation before
+        Vec2 fromMove; // the node-to-parent translation before the first change
+    };
+    /** A frame node (see PhysicsBody::_frameNode) and its world origin at the last sync. */
+    struct FrameTrack {
+        Node* node;      // not retained: valid while the frames are (see assignFrames)
+        double x, y;     // its world origin now
+        double dx, dy;   // how far it moved in the last sync
+        bool known;      // the origin is finite
+        bool movedKnown; // dx, dy are (the origin was finite before and after)
+        bool fresh;      // found in this sync: no move known yet
+    };
 
     // bodies (PhysicsWorld_bodies.cpp)
     void attachBody(PhysicsBody* body);
@@ -105,11 +138,34 @@ private:
     void freeOrphans();
     /** A Chipmunk point in scene space. */
     Vec2 toScene(double x, double y) const;
+    bool isLive(const PhysicsShape* shape) const;
+    /** Keeps the node counts, the watched list and the dirty mark of body in line with where
+     *  it is now (after it joined, left or changed). */
+    void noteBodyChanged(PhysicsBody* body);
+    /** Puts body in the watched list, or takes it out, by its kind now (body is taking part). */
+    void noteBodyWatch(PhysicsBody* body);
+    /** body is looked at before the next step. */
+    void markBodyDirty(PhysicsBody* body);
+    void dropFromLists(PhysicsBody* body);
+
+    // sync with the nodes (PhysicsWorld_sync.cpp)
+    /** A stamp no world has used yet. */
+    static unsigned long long newMoveStamp();
+    /** Node: node's transform is about to change (move: only its position). */
+    void noteNodeMoved(Node* node, bool move);
+    /** Node: node leaves the scene; it is no longer in the list of moved nodes. */
+    void forgetMovedNode(Node* node);
     void syncBeforeStep(float dt);
+    /** Every body looked at whenever any node moved (incremental sync off). */
+    void syncAllBodies(float dt);
+    void syncMovedBodies(float dt);
+    /** The per-body part of both syncs: puts the bodies in list (whose poses are taken) where
+     *  their nodes are, the world's origin having moved by shift. */
+    void placeBodies(const std::vector<PhysicsBody*>& list, double shiftX, double shiftY, float dt,
+                     bool tracked);
     /** Finds the frame node of every static body (see PhysicsBody::_frameNode). */
     void assignFrames();
     void writeBackAfterStep();
-    bool isLive(const PhysicsShape* shape) const;
 
     // contacts (PhysicsWorld_contacts.cpp)
     friend struct PhysicsWorldCallbacks; // the Chipmunk handlers
@@ -154,7 +210,21 @@ private:
     bool _forceSync = true;
     bool _followersMoving = false;          // a static body was given a velocity by the last sync
     bool _framesDirty = true;               // a body joined, left or changed its kind
-    unsigned long long _framesRevision = 0; // Node::treeRevision() when frames were found
+    unsigned long long _framesRevision = 0; // Node::treeRevision() (bodyTreeRevision() when
+                                            // incremental) when frames were found
+
+    // The incremental sync. A node above a body reports its moves; the list holds each once
+    // per step, under the world's current stamp (unique among all worlds).
+    bool _incremental = true;
+    bool _lookAll = true; // the next sync looks at every body (switched on, or never synced)
+    unsigned long long _moveStamp = 0;
+    std::vector<MovedNode> _moved;
+    std::vector<PhysicsBody*> _dirty;   // not retained: bodies leave it when they leave the space
+    std::vector<PhysicsBody*> _watched; // not retained: simulated or pinned bodies in the space
+    std::vector<FrameTrack> _frames;    // the distinct frame nodes of static bodies
+    unsigned long long _lookSerial = 0; // bumped by every sync; marks the bodies it looked at
+    std::size_t _framedBodies = 0;      // bodies with a frame node
+    SyncStats _syncStats;
     // The scene point at Chipmunk's origin. When most bodies move by one translation (the
     // world's root scrolls), the origin moves instead of them, so Chipmunk sees them still.
     double _originX = 0.0, _originY = 0.0;

@@ -1,4 +1,4 @@
-// PhysicsWorld: bodies joining and leaving, the deferred changes, and the sync with the nodes.
+// PhysicsWorld: bodies joining and leaving, the deferred changes, and what the sync keeps per body.
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/physics/PhysicsBody.h"
@@ -10,34 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace vexa {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-
 bool finitePose(const Vec2& p, float angle) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle);
-}
-
-/** The parent's world angle and whether it mirrors (see PhysicsBody's angle rule). */
-void parentAngle(const Node* parent, float* angle, bool* mirrored) {
-    *angle = 0.0f;
-    *mirrored = false;
-    if (!parent) return;
-    Mat4 m = parent->getNodeToWorldTransform();
-    float det = m.m[0] * m.m[5] - m.m[1] * m.m[4];
-    float cx = m.m[0], cy = m.m[1];
-    if (det < 0.0f) {
-        *mirrored = true;
-        cx = -cx;
-        cy = -cy;
-    }
-    if (cx != 0.0f || cy != 0.0f)
-        *angle = std::atan2(cy, cx);
-    else if (m.m[4] != 0.0f || m.m[5] != 0.0f)
-        *angle = std::atan2(-m.m[4], m.m[5]);
 }
 
 template <class T>
@@ -71,6 +49,59 @@ void PhysicsWorld::detachBody(PhysicsBody* body) {
 bool PhysicsWorld::isLive(const PhysicsShape* shape) const {
     const PhysicsBody* b = shape->_body;
     return b && !shape->_detaching && b->_world == this && b->_spaceWorld == this && b->wantsSpace();
+}
+
+// ---- what the incremental sync keeps per body ---------------------------------------------
+
+void PhysicsWorld::noteBodyChanged(PhysicsBody* b) {
+    // The node counts: every node above a body in the space knows it, so that its moves are
+    // reported and the sync can find the bodies below it.
+    Node* counted = b->_spaceWorld == this ? b->_node : nullptr;
+    if (b->_countedOn != counted) {
+        if (b->_countedOn) b->_countedOn->addPhysicsBodiesBelow(-1);
+        if (counted) counted->addPhysicsBodiesBelow(1);
+        b->_countedOn = counted;
+    }
+    if (b->_spaceWorld == this && b->wantsSpace() && b->_world == this) {
+        noteBodyWatch(b);
+        markBodyDirty(b);
+    } else {
+        dropFromLists(b);
+    }
+}
+
+void PhysicsWorld::noteBodyWatch(PhysicsBody* b) {
+    // Simulated bodies move by themselves and pinned ones ignore the nodes in between: both are
+    // looked at before every step that follows a move.
+    const bool watch = b->_cpSimulated || (b->_followAncestor && b->_followCaptured);
+    if (watch && b->_watchedIndex == PhysicsBody::NOT_WATCHED) {
+        b->_watchedIndex = _watched.size();
+        _watched.push_back(b);
+    } else if (!watch && b->_watchedIndex != PhysicsBody::NOT_WATCHED) {
+        swapRemove(_watched, b, &PhysicsBody::_watchedIndex);
+        b->_watchedIndex = PhysicsBody::NOT_WATCHED;
+    }
+}
+
+void PhysicsWorld::markBodyDirty(PhysicsBody* b) {
+    if (b->_dirtyQueued) return;
+    b->_dirtyQueued = true;
+    _dirty.push_back(b);
+}
+
+void PhysicsWorld::dropFromLists(PhysicsBody* b) {
+    if (b->_dirtyQueued) {
+        b->_dirtyQueued = false;
+        auto it = std::find(_dirty.begin(), _dirty.end(), b);
+        if (it != _dirty.end()) {
+            *it = _dirty.back();
+            _dirty.pop_back();
+        }
+    }
+    if (b->_watchedIndex != PhysicsBody::NOT_WATCHED) {
+        swapRemove(_watched, b, &PhysicsBody::_watchedIndex);
+        b->_watchedIndex = PhysicsBody::NOT_WATCHED;
+    }
 }
 
 // ---- deferred changes ---------------------------------------------------------------------
@@ -150,6 +181,7 @@ void PhysicsWorld::syncBody(PhysicsBody* b) {
             cpSpaceReindexShapesForBody(_space, b->_cpBody);
             _forceSync = true;
         }
+        noteBodyChanged(b);
         return;
     }
     if (b->_spaceWorld == nullptr && b->wantsSpace() && b->_world == this) {
@@ -232,6 +264,7 @@ void PhysicsWorld::addToSpace(PhysicsBody* b) {
     cpSpaceReindexShapesForBody(_space, b->_cpBody);
     _forceSync = true;
     _framesDirty = true;
+    noteBodyChanged(b);
 }
 
 void PhysicsWorld::removeShapeFromSpace(PhysicsShape* s) {
@@ -264,6 +297,7 @@ void PhysicsWorld::removeFromSpace(PhysicsBody* b) {
     b->_spaceWorld = nullptr;
     swapRemove(_inSpace, b, &PhysicsBody::_spaceIndex);
     _framesDirty = true;
+    noteBodyChanged(b);
 }
 
 // ---- objects that die while Chipmunk holds them -------------------------------------------
@@ -275,6 +309,7 @@ void PhysicsWorld::forgetBody(PhysicsBody* b) {
         neutralizeRecords(s);
     swapRemove(_inSpace, b, &PhysicsBody::_spaceIndex);
     b->_spaceWorld = nullptr;
+    noteBodyChanged(b);
     if (_lock == 0 && !cpSpaceIsLocked(_space)) {
         for (PhysicsShape* s : b->_shapes)
             removeShapeFromSpace(s);
@@ -332,202 +367,6 @@ void PhysicsWorld::freeOrphans() {
             cpBodyFree(o.body);
         }
     }
-}
-
-// ---- sync with the nodes ------------------------------------------------------------------
-
-void PhysicsWorld::assignFrames() {
-    _framesDirty = false;
-    _framesRevision = Node::treeRevision();
-    // Every node above a simulated body; only looked up, never walked, so the order of the set
-    // cannot reach the results.
-    std::unordered_set<const Node*> aboveSimulated;
-    for (PhysicsBody* b : _inSpace) {
-        if (!b->_cpSimulated || !b->wantsSpace() || b->_world != this) continue;
-        for (const Node* p = b->_node->getParent(); p; p = p->getParent())
-            if (!aboveSimulated.insert(p).second) break; // its ancestors are in already
-    }
-    for (PhysicsBody* b : _inSpace) {
-        Node* frame = nullptr;
-        if (b->_cpStatic && b->wantsSpace() && b->_world == this && !aboveSimulated.empty())
-            for (Node* p = b->_node; p; p = p->getParent())
-                if (aboveSimulated.count(p)) {
-                    frame = p;
-                    break;
-                }
-        if (frame != b->_frameNode) {
-            b->_frameNode = frame;
-            b->_frameKnown = false;
-        }
-    }
-}
-
-void PhysicsWorld::syncBeforeStep(float dt) {
-    unsigned long long revision = Node::transformRevision();
-    // Nothing moved since the last sync and nothing still carries a velocity of it: every body
-    // is where its node says.
-    if (!_forceSync && !_followersMoving && revision == _syncedRevision) return;
-    _forceSync = false;
-    _followersMoving = false;
-    _syncedRevision = revision;
-    // Frame nodes are dereferenced below: find them again once the scene graph changed (a
-    // node dies only after it left its parent).
-    if (_framesDirty || Node::treeRevision() != _framesRevision) assignFrames();
-    const double tolerance = 1e-3;      // design units; below what any node move means
-    const double angleTolerance = 1e-6; // radians
-    const double maxTurn = 0.5;         // radians per step counted as turning, not a jump
-
-    // Where the nodes put the bodies, and the translation most followers share (a vote).
-    double candX = 0.0, candY = 0.0;
-    int votes = 0, voters = 0;
-    auto near = [tolerance](double ax, double ay, double bx, double by) {
-        return std::fabs(ax - bx) <= tolerance && std::fabs(ay - by) <= tolerance;
-    };
-    for (PhysicsBody* b : _inSpace) {
-        b->_syncValid = false;
-        if (!b->wantsSpace() || b->_world != this) continue;
-        PhysicsBody::Pose pose = b->poseFromNode();
-        if (!finitePose(pose.position, pose.angle)) continue;
-        b->_syncPose = pose;
-        b->_syncValid = true;
-        if (b->_cpSimulated) continue;
-        if (std::fabs(pose.angle - cpBodyGetAngle(b->_cpBody)) > angleTolerance) continue;
-        cpVect c = cpBodyGetPosition(b->_cpBody);
-        double dx = pose.position.x - (c.x + _originX), dy = pose.position.y - (c.y + _originY);
-        ++voters;
-        if (votes == 0) {
-            candX = dx;
-            candY = dy;
-            votes = 1;
-        } else if (near(dx, dy, candX, candY)) {
-            ++votes;
-        } else {
-            --votes;
-        }
-    }
-    double shiftX = 0.0, shiftY = 0.0;
-    if (votes > 0 && !near(candX, candY, 0.0, 0.0)) {
-        int agree = 0;
-        for (PhysicsBody* b : _inSpace) {
-            if (!b->_syncValid || b->_cpSimulated) continue;
-            cpVect c = cpBodyGetPosition(b->_cpBody);
-            if (near(b->_syncPose.position.x - (c.x + _originX), b->_syncPose.position.y - (c.y + _originY),
-                     candX, candY))
-                ++agree;
-        }
-        if (agree * 2 > voters) {
-            shiftX = candX;
-            shiftY = candY;
-            _originX += shiftX;
-            _originY += shiftY;
-        }
-    }
-
-    for (PhysicsBody* b : _inSpace) {
-        if (!b->_syncValid) {
-            b->_frameKnown = false;
-            continue;
-        }
-        const PhysicsBody::Pose& pose = b->_syncPose;
-        double px = pose.position.x - _originX, py = pose.position.y - _originY;
-        if (b->_cpSimulated) {
-            // A simulated body keeps its own motion unless code or an action moved the node;
-            // a move of the whole world is the origin's.
-            bool shiftedOnly = pose.angle == b->_lastPose.angle &&
-                               near(pose.position.x, pose.position.y, b->_lastPose.position.x + shiftX,
-                                    b->_lastPose.position.y + shiftY);
-            if (!shiftedOnly) {
-                cpBodySetPosition(b->_cpBody, cpv(px, py));
-                cpBodySetAngle(b->_cpBody, pose.angle);
-            }
-            b->_lastPose = pose;
-            continue;
-        }
-        cpVect c = cpBodyGetPosition(b->_cpBody);
-        double ca = cpBodyGetAngle(b->_cpBody);
-        double dx = px - c.x, dy = py - c.y, da = pose.angle - ca;
-        b->_lastPose = pose;
-        // The move that counts as the platform's own motion is the one relative to the frame
-        // its riders move in: they are put there by that frame's move themselves, so handing it
-        // over as velocity too would slide them along twice. Without a known frame the move
-        // relative to the origin counts (right for the common case, the scrolling root).
-        double rx = dx, ry = dy;
-        if (b->_cpStatic) {
-            bool known = false;
-            Vec2 origin;
-            if (Node* frame = b->_frameNode) {
-                Mat4 m = frame->getNodeToWorldTransform();
-                origin = Vec2(m.m[12], m.m[13]);
-                known = std::isfinite(origin.x) && std::isfinite(origin.y);
-            }
-            if (known && b->_frameKnown) {
-                // dx + shift is the move in the scene; the frame's own move comes off.
-                rx = dx + shiftX - (static_cast<double>(origin.x) - b->_frameOrigin.x);
-                ry = dy + shiftY - (static_cast<double>(origin.y) - b->_frameOrigin.y);
-            }
-            b->_frameOrigin = origin;
-            b->_frameKnown = known;
-        }
-        if (near(px, py, c.x, c.y) && std::fabs(da) <= angleTolerance) {
-            if (b->_followMoving) {
-                cpBodySetVelocity(b->_cpBody, cpvzero);
-                cpBodySetAngularVelocity(b->_cpBody, 0.0);
-                b->_followMoving = false;
-            }
-            continue;
-        }
-        // A static body meets simulated bodies with the velocity of its move, so that a moving
-        // platform carries its riders. A dynamic body with gravity off (an actor moved by its
-        // node) is only put there: its speed is not handed over to what it touches.
-        bool motion =
-            b->_cpStatic &&
-            rx * rx + ry * ry <= double(PhysicsBody::MAX_FOLLOW_STEP) * PhysicsBody::MAX_FOLLOW_STEP &&
-            std::fabs(da) <= maxTurn && (!near(rx, ry, 0.0, 0.0) || std::fabs(da) > angleTolerance);
-        cpBodySetPosition(b->_cpBody, cpv(px, py));
-        cpBodySetAngle(b->_cpBody, pose.angle);
-        if (b->_cpStatic) cpSpaceReindexShapesForBody(_space, b->_cpBody);
-        if (motion || b->_followMoving) {
-            cpBodySetVelocity(b->_cpBody, motion ? cpv(rx / dt, ry / dt) : cpvzero);
-            cpBodySetAngularVelocity(b->_cpBody, motion ? da / dt : 0.0);
-        }
-        b->_followMoving = motion;
-        if (motion) _followersMoving = true;
-    }
-}
-
-void PhysicsWorld::writeBackAfterStep() {
-    unsigned long long before = Node::transformRevision();
-    for (PhysicsBody* b : _inSpace) {
-        if (!b->_cpSimulated || !b->isSimulated() || !b->wantsSpace() || b->_world != this) continue;
-        // A pinned body follows its ancestor only; it has no node position to write.
-        if (b->_followAncestor && b->_followCaptured) continue;
-        Node* node = b->_node;
-        cpVect p = cpBodyGetPosition(b->_cpBody);
-        Vec2 bodyPos = toScene(p.x, p.y);
-        float bodyAngle = static_cast<float>(cpBodyGetAngle(b->_cpBody));
-        if (!finitePose(bodyPos, bodyAngle)) continue;
-        bool moved = bodyPos != b->_lastPose.position;
-        bool turned = b->_rotation && bodyAngle != b->_lastPose.angle;
-        if (!moved && !turned) continue;
-        Node* parent = node->getParent();
-        if (moved) {
-            Vec2 anchorWorld = bodyPos - b->_positionOffset;
-            Vec2 local = parent ? parent->convertToNodeSpace(anchorWorld) : anchorWorld;
-            if (node->isIgnoreAnchorPointForPosition()) local -= node->getAnchorPointInPoints();
-            node->setPosition(local);
-        }
-        if (turned) {
-            float nodeAngle = bodyAngle + b->_rotationOffset * kDegToRad;
-            float pa = 0.0f;
-            bool mirrored = false;
-            parentAngle(parent, &pa, &mirrored);
-            float local = mirrored ? pa - nodeAngle : nodeAngle - pa;
-            node->setRotation(-local / kDegToRad);
-        }
-        b->_lastPose = b->poseFromNode();
-    }
-    // Only the write-backs moved nodes since the sync: they are in line already.
-    if (before == _syncedRevision) _syncedRevision = Node::transformRevision();
 }
 
 } // namespace vexa

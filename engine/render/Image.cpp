@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,10 +16,6 @@ namespace {
 constexpr std::size_t kMaxImageBytes = 64u * 1024u * 1024u;
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 64ll * 1024 * 1024;
-
-bool sidesAllowed(long long w, long long h) {
-    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
-}
 
 uint32_t bigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -32,7 +29,7 @@ bool fromSurface(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& out)
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return false;
-    bool ok = sidesAllowed(rgba->w, rgba->h);
+    bool ok = Image::sidesAllowed(rgba->w, rgba->h);
     if (ok) {
         w = rgba->w;
         h = rgba->h;
@@ -49,6 +46,51 @@ bool fromSurface(SDL_Surface* loaded, int& w, int& h, std::vector<uint8_t>& out)
 }
 } // namespace
 
+bool Image::sidesAllowed(long long w, long long h) {
+    return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
+}
+
+bool Image::isPng(const uint8_t* data, std::size_t size) {
+    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return data && size >= 8 && std::memcmp(data, kPng, 8) == 0;
+}
+
+bool Image::decodePngInto(const uint8_t* data, std::size_t size, int width, int height, uint8_t* rows,
+                          int pitch) {
+    if (!isPng(data, size) || !rows || !sidesAllowed(width, height) || pitch < width * 4) return false;
+    // libpng's simplified reader writes the rows where they are asked (what SDL2_image
+    // decodes with, less the surface it would allocate).
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(height)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    const bool ok = png_image_finish_read(&image, nullptr, rows, pitch, nullptr) != 0;
+    png_image_free(&image);
+    return ok && PNG_IMAGE_FAILED(image) == 0;
+}
+
+bool Image::readFile(const std::string& fullPath, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (fullPath.empty()) return false;
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    std::streamoff length = in.tellg();
+    if (length <= 0 || static_cast<unsigned long long>(length) > kMaxImageBytes) return false;
+    bytes.resize(static_cast<std::size_t>(length));
+    in.seekg(0, std::ios::beg);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
 Image::Image(int width, int height, std::vector<uint8_t> rgba)
     : _width(width), _height(height), _pixels(std::move(rgba)) {
     if (_width <= 0 || _height <= 0 || _pixels.size() != static_cast<std::size_t>(_width) * _height * 4) {
@@ -60,8 +102,7 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
 bool Image::peekSize(const uint8_t* data, std::size_t size, int& width, int& height) {
     width = height = 0;
     if (!data) return false;
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size >= 24 && std::memcmp(data, kPng, 8) == 0) {
+    if (size >= 24 && isPng(data, size)) {
         // The first chunk is IHDR: its width and height are big-endian 32-bit numbers.
         if (std::memcmp(data + 12, "IHDR", 4) != 0) return false;
         uint32_t w = bigEndian32(data + 16), h = bigEndian32(data + 20);
@@ -119,16 +160,9 @@ bool Image::decode(const uint8_t* data, std::size_t size, const char* typeHint) 
 bool Image::initWithFile(const std::string& fullPath) {
     _width = _height = 0;
     _pixels.clear();
-    if (fullPath.empty()) return false;
     // Read the file first so that its size and declared sides are checked before decoding.
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    if (length <= 0 || static_cast<unsigned long long>(length) > kMaxImageBytes) return false;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-    in.seekg(0, std::ios::beg);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), length)) return false;
+    std::vector<uint8_t> bytes;
+    if (!readFile(fullPath, bytes)) return false;
     // The extension tells the formats that carry no signature (TGA) apart.
     std::string::size_type dot = fullPath.find_last_of("./");
     std::string ext = dot != std::string::npos && fullPath[dot] == '.' ? fullPath.substr(dot + 1) : "";
@@ -191,6 +225,13 @@ bool Image::encodePNG(std::vector<uint8_t>& out) const {
     SDL_FreeSurface(s);
     if (!ok) out.clear();
     return ok;
+}
+
+bool Image::isOpaque() const {
+    if (isEmpty()) return false;
+    for (std::size_t i = 3; i < _pixels.size(); i += 4)
+        if (_pixels[i] != 255) return false;
+    return true;
 }
 
 bool Image::saveToPNG(const std::string& fullPath, std::string* error) const {

@@ -23,6 +23,19 @@ public:
     /** Reads the sides a PNG or JPEG header declares without decoding anything; false for
      *  other formats and for headers too short or damaged to say. */
     static bool peekSize(const uint8_t* data, std::size_t size, int& width, int& height);
+    /** Reads a whole image file (at most the size an image file may have); false when it
+     *  cannot be read or is too large. */
+    static bool readFile(const std::string& fullPath, std::vector<uint8_t>& bytes);
+    /** Whether data starts like a PNG file. */
+    static bool isPng(const uint8_t* data, std::size_t size);
+    /** Decodes a PNG file held in memory straight into rows of straight RGBA (pitch bytes
+     *  apart, rows from the top) that must be exactly width x height (its header's sides, see
+     *  peekSize): no copy of the picture is made on the way. False when it cannot be decoded
+     *  or has other sides (the rows may then hold part of it). */
+    static bool decodePngInto(const uint8_t* data, std::size_t size, int width, int height, uint8_t* rows,
+                              int pitch);
+    /** Whether an image of these sides is accepted. */
+    static bool sidesAllowed(long long width, long long height);
     /** The image as a PNG file in memory; false (out empty) when it cannot be encoded. */
     bool encodePNG(std::vector<uint8_t>& out) const;
     /** Writes the image as PNG through NamedFile (the earlier file stays when the write fails);
@@ -34,6 +47,8 @@ public:
     bool isEmpty() const { return _width <= 0 || _height <= 0; }
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
     std::vector<uint8_t>& getPixels() { return _pixels; }
+    /** Whether every pixel has alpha 255 (false for an empty image). */
+    bool isOpaque() const;
     /** The pixel at (x, y), rows from the top; 0 outside. */
     uint32_t getPixelRGBA(int x, int y) const;
 

@@ -59,6 +59,9 @@ struct RenderBatch {
     int vertexCount = 0;
     const int* indices = nullptr;
     int indexCount = 0;
+    /** Every pixel it draws is opaque: its texture's texels all are (or it has none) and every
+     *  vertex colour has alpha 255. A normal blend of it replaces what is under it. */
+    bool opaque = false;
 };
 
 /** Counters of one drawn frame. */

@@ -194,6 +194,9 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex2D* vertices, std::
         _batchBlend = mode;
         _batchClip = clip;
     }
+    if (_indices.empty()) _batchOpaque = !texture || texture->isOpaque();
+    for (std::size_t i = 0; i < vertexCount && _batchOpaque; ++i)
+        _batchOpaque = _scratch[i].a == 255;
     const int base = static_cast<int>(_vertices.size());
     _vertices.insert(_vertices.end(), _scratch.begin(), _scratch.end());
     _indices.reserve(_indices.size() + indexCount);
@@ -211,6 +214,7 @@ void Renderer::flush() {
         batch.vertexCount = static_cast<int>(_vertices.size());
         batch.indices = _indices.data();
         batch.indexCount = static_cast<int>(_indices.size());
+        batch.opaque = _batchOpaque;
         submitBatch(batch);
         ++_stats.drawCalls;
         _stats.triangles += static_cast<unsigned int>(_indices.size() / 3);

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace vexa {
@@ -47,6 +49,11 @@ public:
     /** The colour the target is cleared to at the start of a frame (opaque black by default). */
     void setClearColor(const Color4B& color) { _clearColor = color; }
     const Color4B& getClearColor() const { return _clearColor; }
+    /** Opaque drawing (on by default): a batch whose pixels are all opaque is drawn without
+     *  blending, and the target is not cleared under an opaque picture that covers it. The
+     *  picture is the same either way; off is kept to measure against. */
+    void setOpaqueDrawing(bool on) { _opaqueDrawing = on; }
+    bool isOpaqueDrawing() const { return _opaqueDrawing; }
 
     /** Width and height of the target in pixels. */
     virtual int getTargetWidth() const = 0;
@@ -54,6 +61,24 @@ public:
     /** The last drawn frame as opaque RGBA pixels (rows from the top, the target's size);
      *  false when the backend cannot read it back. */
     virtual bool captureFrame(Image& out) = 0;
+    /** Uploads texture to the backend now rather than at its first draw; a backend that keeps
+     *  the pixels itself takes them over (the texture drops its copy). False when it did not. */
+    virtual bool uploadTexture(Texture2D* texture) {
+        (void)texture;
+        return false;
+    }
+    /** A texture (autoreleased) of width x height texels under key whose pixels fill writes
+     *  straight into the backend's own copy: rows of straight RGBA from the top, pitch bytes
+     *  apart; the picture is never held twice. Null when the backend has no such memory for
+     *  these sides or fill failed. */
+    virtual Texture2D* createTextureFrom(int width, int height, const std::string& key,
+                                         const std::function<bool(uint8_t* rows, int pitch)>& fill) {
+        (void)width;
+        (void)height;
+        (void)key;
+        (void)fill;
+        return nullptr;
+    }
 
     // ---- used while a frame is drawn ----------------------------------------------------
     /** The standard walk of one node: nothing when it is invisible; otherwise the children
@@ -106,6 +131,7 @@ private:
     void drawPhysicsOverlay(Scene* scene);
 
     Color4B _clearColor = Color4B::BLACK;
+    bool _opaqueDrawing = true;
     bool _physicsDebugDraw = false;
     DrawNode* _physicsOverlay = nullptr; // owned (retained); made on first use
     FrameStats _stats, _lastStats;
@@ -118,6 +144,7 @@ private:
     Texture2D* _batchTexture = nullptr; // retained while its batch is collected
     BlendMode _batchBlend = BlendMode::ALPHA;
     PixelRect _batchClip;
+    bool _batchOpaque = false; // every texel and vertex of the batch so far is opaque
     std::vector<ScreenVertex> _vertices;
     std::vector<int> _indices;
     std::vector<ScreenVertex> _scratch;

@@ -25,9 +25,12 @@ static_assert(offsetof(ScreenVertex, u) == offsetof(SDL_Vertex, tex_coord),
 struct SdlRenderer::Upload {
     SdlRenderer* owner = nullptr;
     SDL_Texture* texture = nullptr;
-    int scaleMode = -1;        // the SDL_ScaleMode last applied
-    unsigned revision = 0;     // the texture's image revision uploaded
-    int width = 0, height = 0; // of the SDL texture, in texels
+    Texture2D* picture = nullptr; // the texture whose handle this is (alive while it is)
+    bool streaming = false;       // made SDL_TEXTUREACCESS_STREAMING: its pixels can be locked
+    int sx = 1, sy = 1;           // each texel uploaded sx by sy times (see doubleTinySides)
+    int scaleMode = -1;           // the SDL_ScaleMode last applied
+    unsigned revision = 0;        // the texture's image revision uploaded
+    int width = 0, height = 0;    // of the SDL texture, in texels
 };
 
 namespace {
@@ -109,6 +112,19 @@ Image doubleTinySides(const Image& img) {
     return Image(w, h, std::move(px));
 }
 
+bool fillTexture(SDL_Texture* t, bool streaming, const Image& img) {
+    const std::size_t row = static_cast<std::size_t>(img.getWidth()) * 4;
+    if (!streaming) return SDL_UpdateTexture(t, nullptr, img.getPixels().data(), static_cast<int>(row)) == 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < img.getHeight(); ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                    img.getPixels().data() + static_cast<std::size_t>(y) * row, row);
+    SDL_UnlockTexture(t);
+    return true;
+}
+
 } // namespace
 
 SdlRenderer::SdlRenderer() = default;
@@ -161,9 +177,11 @@ void SdlRenderer::updateArea() {
 }
 
 void SdlRenderer::releaseSdlRenderer() {
-    // Each texture drops its handle, which runs the deleter below and frees the SDL texture
-    // while the SDL renderer still exists.
+    // The textures get their pixels back, and their handles stay without an SDL texture: the
+    // next renderer that draws one uploads it again.
     std::vector<Upload*> uploads(_uploads.begin(), _uploads.end());
+    for (Upload* u : uploads)
+        handBack(u);
     for (Upload* u : uploads)
         u->owner = nullptr;
     _uploads.clear();
@@ -182,7 +200,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (!here || upload->revision != texture->getRevision()) {
         // First use here (or the texture was uploaded to another renderer, or that renderer
         // is gone, or its pixels changed): upload it now; the old handle's deleter frees the old
-        // copy. Changed pixels of the same size go into the SDL texture already there.
+        // copy, and changed pixels of the same size go into the SDL texture already there. The
+        // pixels are the texture's, or another renderer's, which hands them back first.
+        if (upload && upload->owner && upload->owner != this) upload->owner->handBack(upload);
         const Image& original = texture->getImage();
         if (original.isEmpty()) return nullptr;
         // SDL's software triangles sample only the first texel along a side of exactly two
@@ -192,47 +212,38 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
             doubled = doubleTinySides(original);
         const Image& img = doubled.isEmpty() ? original : doubled;
         if (here && upload->width == img.getWidth() && upload->height == img.getHeight()) {
-            if (SDL_UpdateTexture(upload->texture, nullptr, img.getPixels().data(), img.getWidth() * 4) != 0)
-                return nullptr;
+            if (!fillTexture(upload->texture, upload->streaming, img)) return nullptr;
             upload->revision = texture->getRevision();
+            texture->releaseImage();
             return textureScaled(texture, upload);
         }
-        SDL_Texture* t = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        // The software renderer keeps a streaming texture as one plain surface, which can be
+        // read back without a second copy; other renderers keep theirs on the device.
+        SDL_Texture* t = SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32,
+                                           _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                            img.getWidth(), img.getHeight());
         if (!t) return nullptr;
-        if (SDL_UpdateTexture(t, nullptr, img.getPixels().data(), img.getWidth() * 4) != 0) {
+        if (!fillTexture(t, _software, img)) {
             SDL_DestroyTexture(t);
             return nullptr;
         }
+        const int sx = img.getWidth() / original.getWidth(), sy = img.getHeight() / original.getHeight();
         if (here) {
             // Another size: the new SDL texture takes the old one's place under the same handle.
             SDL_DestroyTexture(upload->texture);
             upload->texture = t;
+            upload->streaming = _software;
+            upload->sx = sx;
+            upload->sy = sy;
             upload->scaleMode = -1;
             upload->revision = texture->getRevision();
             upload->width = img.getWidth();
             upload->height = img.getHeight();
+            texture->releaseImage();
             return textureScaled(texture, upload);
         }
-        upload = new (std::nothrow) Upload();
-        if (!upload) {
-            SDL_DestroyTexture(t);
-            return nullptr;
-        }
-        upload->owner = this;
-        upload->texture = t;
-        upload->revision = texture->getRevision();
-        upload->width = img.getWidth();
-        upload->height = img.getHeight();
-        _uploads.insert(upload);
-        texture->setBackendHandle(upload, [](void* handle) {
-            auto* u = static_cast<Upload*>(handle);
-            if (u->owner) {
-                u->owner->forget(u);
-                if (u->texture) SDL_DestroyTexture(u->texture);
-            }
-            delete u;
-        });
+        if (!adopt(texture, t, _software, sx, sy)) return nullptr;
+        upload = static_cast<Upload*>(texture->getBackendHandle());
     }
     return textureScaled(texture, upload);
 }
@@ -245,6 +256,125 @@ SDL_Texture* SdlRenderer::textureScaled(const Texture2D* texture, Upload* upload
         upload->scaleMode = scale;
     }
     return upload->texture;
+}
+
+bool SdlRenderer::adopt(Texture2D* texture, SDL_Texture* t, bool streaming, int sx, int sy) {
+    auto* upload = new (std::nothrow) Upload();
+    if (!upload) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    upload->owner = this;
+    upload->texture = t;
+    upload->picture = texture;
+    upload->streaming = streaming;
+    upload->sx = sx;
+    upload->sy = sy;
+    upload->revision = texture->getRevision();
+    SDL_QueryTexture(t, nullptr, nullptr, &upload->width, &upload->height);
+    _uploads.insert(upload);
+    texture->setBackendHandle(upload, [](void* handle) {
+        auto* u = static_cast<Upload*>(handle);
+        if (u->owner) {
+            u->owner->forget(u);
+            if (u->texture) SDL_DestroyTexture(u->texture);
+        }
+        delete u;
+    });
+    // One copy of each picture: the renderer holds it now.
+    texture->releaseImage();
+    return true;
+}
+
+bool SdlRenderer::uploadTexture(Texture2D* texture) {
+    return textureFor(texture) != nullptr;
+}
+
+Texture2D* SdlRenderer::createTextureFrom(int width, int height, const std::string& key,
+                                          const std::function<bool(uint8_t*, int)>& fill) {
+    if (!_sdl || !_software || !fill || !Image::sidesAllowed(width, height)) return nullptr;
+    if (width == 2 || height == 2) return nullptr; // uploaded doubled (see textureFor)
+    SDL_Texture* t =
+        SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!t) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    auto* rows = static_cast<uint8_t*>(pixels);
+    const bool filled = fill(rows, pitch);
+    bool opaque = filled;
+    for (int y = 0; y < height && opaque; ++y) {
+        const uint8_t* row = rows + static_cast<std::size_t>(y) * pitch;
+        for (int x = 0; x < width && opaque; ++x)
+            opaque = row[static_cast<std::size_t>(x) * 4 + 3] == 255;
+    }
+    SDL_UnlockTexture(t);
+    Texture2D* texture = filled ? Texture2D::createForUpload(width, height, key) : nullptr;
+    if (!texture) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    texture->setOpaque(opaque);
+    return adopt(texture, t, true, 1, 1) ? texture : nullptr;
+}
+
+void SdlRenderer::handBack(Upload* u) {
+    Texture2D* picture = u->picture;
+    if (!picture || !u->texture || !picture->getImage().isEmpty()) return;
+    const int w = u->width, h = u->height;
+    if (w != picture->getPixelsWide() * u->sx || h != picture->getPixelsHigh() * u->sy) return;
+    std::vector<uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    bool read = false;
+    if (u->streaming) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(u->texture, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&px[static_cast<std::size_t>(y) * w * 4],
+                            static_cast<const uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                            static_cast<std::size_t>(w) * 4);
+            SDL_UnlockTexture(u->texture);
+            read = true;
+        }
+    } else if (SDL_Texture* target =
+                   SDL_CreateTexture(_sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h)) {
+        // A device texture: copied texel for texel onto a target and read from there.
+        SDL_Texture* before = SDL_GetRenderTarget(_sdl);
+        if (SDL_SetRenderTarget(_sdl, target) == 0) {
+            SDL_RenderSetClipRect(_sdl, nullptr);
+            SDL_SetTextureBlendMode(u->texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(u->texture, SDL_ScaleModeNearest);
+            u->scaleMode = SDL_ScaleModeNearest;
+            read = SDL_RenderCopy(_sdl, u->texture, nullptr, nullptr) == 0 &&
+                   SDL_RenderReadPixels(_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) == 0;
+            SDL_SetRenderTarget(_sdl, before);
+            _clipEnabled = false;
+        }
+        SDL_DestroyTexture(target);
+    }
+    Image back;
+    if (read) {
+        if (u->sx > 1 || u->sy > 1) {
+            // Uploaded with doubled texels: every other one is the picture's.
+            const int pw = picture->getPixelsWide(), ph = picture->getPixelsHigh();
+            std::vector<uint8_t> single(static_cast<std::size_t>(pw) * ph * 4);
+            for (int y = 0; y < ph; ++y)
+                for (int x = 0; x < pw; ++x)
+                    std::memcpy(&single[(static_cast<std::size_t>(y) * pw + x) * 4],
+                                &px[(static_cast<std::size_t>(y * u->sy) * w + x * u->sx) * 4], 4);
+            px.swap(single);
+            back = Image(pw, ph, std::move(px));
+        } else {
+            back = Image(w, h, std::move(px));
+        }
+    } else {
+        // Nothing to read from: a picture of a file is decoded again.
+        back.initWithFile(picture->getPath());
+    }
+    picture->restoreImage(std::move(back));
 }
 
 void SdlRenderer::applyClip(const PixelRect& clip) {
@@ -270,21 +400,69 @@ void SdlRenderer::beginFrame(const Color4B& color) {
     SDL_RenderSetViewport(_sdl, &viewport);
     SDL_RenderSetClipRect(_sdl, nullptr);
     _clipEnabled = false;
+    _frameClear = color;
+    _clearPending = true;
+    _opaque = OpaqueStats{};
+    if (!isOpaqueDrawing()) clearNow();
+}
+
+void SdlRenderer::clearNow() {
+    _clearPending = false;
+    // SDL clears the whole target whatever the clip rectangle.
     SDL_SetRenderDrawBlendMode(_sdl, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_sdl, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawColor(_sdl, _frameClear.r, _frameClear.g, _frameClear.b, _frameClear.a);
     SDL_RenderClear(_sdl);
+}
+
+bool SdlRenderer::coversTarget(const RenderBatch& batch) const {
+    if (!batch.texture || batch.indexCount < 6) return false;
+    int ids[4];
+    if (!quadCorners(batch.indices, ids) || needsFan(batch.vertices, batch.indices)) return false;
+    float x0 = batch.vertices[ids[0]].x, x1 = x0, y0 = batch.vertices[ids[0]].y, y1 = y0;
+    for (int id : ids) {
+        x0 = std::min(x0, batch.vertices[id].x);
+        x1 = std::max(x1, batch.vertices[id].x);
+        y0 = std::min(y0, batch.vertices[id].y);
+        y1 = std::max(y1, batch.vertices[id].y);
+    }
+    // Screen-aligned: every corner on the box; and not so far out that it would be cut.
+    const float w = static_cast<float>(_width), h = static_cast<float>(_height), band = std::max(w, h);
+    for (int id : ids) {
+        const ScreenVertex& p = batch.vertices[id];
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return false;
+    }
+    return x0 <= 0.0f && y0 <= 0.0f && x1 >= w && y1 >= h && x0 >= -band && y0 >= -band && x1 <= w + band &&
+           y1 <= h + band;
 }
 
 void SdlRenderer::submitBatch(const RenderBatch& batch) {
     if (!_sdl || batch.clip.isEmpty()) return;
+    // A normal blend of opaque pixels replaces what is under them: drawn as such, the software
+    // renderer copies instead of blending, and the picture is the same.
+    BlendMode mode = batch.blend;
+    if (isOpaqueDrawing() && mode == BlendMode::ALPHA && batch.opaque) {
+        mode = BlendMode::NONE;
+        ++_opaque.unblendedBatches;
+    }
     SDL_Texture* tex = nullptr;
     if (batch.texture) {
         tex = textureFor(batch.texture);
         if (!tex) return;
-        SDL_SetTextureBlendMode(tex, toSdl(batch.blend));
-    } else {
-        SDL_SetRenderDrawBlendMode(_sdl, toSdl(batch.blend));
+        SDL_SetTextureBlendMode(tex, toSdl(mode));
     }
+    if (_clearPending) {
+        // Bars beside an output area are only ever cleared: then the clear always runs.
+        const bool whole = batch.clip.x <= 0 && batch.clip.y <= 0 && batch.clip.x + batch.clip.w >= _width &&
+                           batch.clip.y + batch.clip.h >= _height && _width == _outputW &&
+                           _height == _outputH;
+        if (tex && mode == BlendMode::NONE && whole && coversTarget(batch)) {
+            _clearPending = false; // every pixel is drawn over
+            _opaque.clearSkipped = true;
+        } else {
+            clearNow();
+        }
+    }
+    if (!tex) SDL_SetRenderDrawBlendMode(_sdl, toSdl(mode));
     applyClip(batch.clip);
     RenderBatch drawn = batch;
     if (_software && cutFarGeometry(drawn, tex)) {
@@ -608,7 +786,10 @@ bool SdlRenderer::fixTurnedRectangles(const RenderBatch& batch) {
 }
 
 void SdlRenderer::endFrame() {
-    if (_sdl) present();
+    if (!_sdl) return;
+    if (_clearPending) clearNow(); // nothing was drawn
+    _lastOpaque = _opaque;
+    present();
 }
 
 void SdlRenderer::present() {

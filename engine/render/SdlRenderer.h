@@ -2,9 +2,10 @@
 // SdlRenderer: the Renderer backend on an SDL_Renderer; every batch is one SDL_RenderGeometry
 // call. Subclasses make the SDL renderer (OffscreenRenderer: SDL's software renderer on a
 // surface; the window backend: a renderer of a window) and hand it over with
-// initWithSdlRenderer. Textures are uploaded on first use; the SDL texture lives in the
-// Texture2D's backend handle and is freed with the Texture2D or with this renderer, whichever
-// goes first. Main thread only.
+// initWithSdlRenderer. Textures are uploaded when the texture cache makes them or on first use;
+// the SDL texture lives in the Texture2D's backend handle, holds the picture's only copy, and
+// is freed with the Texture2D or with this renderer, whichever goes first (then the pixels go
+// back to the texture). Main thread only.
 
 #include "engine/render/Renderer.h"
 
@@ -28,6 +29,12 @@ public:
     /** Reads the target (the output area) back (SDL_RenderReadPixels), opaque; false when SDL
      *  cannot. */
     bool captureFrame(Image& out) override;
+    /** Uploads texture now (it hands its pixels over); false when SDL refuses it. */
+    bool uploadTexture(Texture2D* texture) override;
+    /** The software renderer's streaming textures are plain surfaces that fill writes into;
+     *  other renderers, and sides of two texels (uploaded doubled), give null. */
+    Texture2D* createTextureFrom(int width, int height, const std::string& key,
+                                 const std::function<bool(uint8_t* rows, int pitch)>& fill) override;
 
     /** Draws the scene into area of the output only (pixels, origin top left), as a window
      *  wider than the game's view does (pillar-boxing); everything outside it is cleared to the
@@ -43,6 +50,13 @@ public:
     bool captureOutput(Image& out);
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
+    /** What opaque drawing spared in the last frame: batches drawn without blending, and
+     *  whether the clear was left out under a picture that covered the target. */
+    struct OpaqueStats {
+        unsigned int unblendedBatches = 0;
+        bool clearSkipped = false;
+    };
+    const OpaqueStats& getLastOpaqueStats() const { return _lastOpaque; }
 
 protected:
     SdlRenderer();
@@ -71,10 +85,21 @@ private:
     /** The SDL texture of texture on this renderer, uploaded now when needed; null when the
      *  upload failed. */
     SDL_Texture* textureFor(Texture2D* texture);
+    /** Makes the handle of an SDL texture just filled for texture. False (t destroyed) without
+     *  memory. */
+    bool adopt(Texture2D* texture, SDL_Texture* t, bool streaming, int sx, int sy);
     /** The upload's SDL texture with the texture's filter applied. */
     SDL_Texture* textureScaled(const Texture2D* texture, Upload* upload);
     void forget(Upload* upload) { _uploads.erase(upload); }
+    /** Gives the pixels of upload back to its texture (read from SDL's copy; decoded again
+     *  from the texture's file when SDL cannot read it). */
+    void handBack(Upload* upload);
     void applyClip(const PixelRect& clip);
+    /** Clears the whole target to the frame's clear colour now. */
+    void clearNow();
+    /** Whether batch is a screen-aligned textured rectangle that covers the whole target and is
+     *  drawn as SDL's plain copy of a texture rectangle (so it leaves no pixel untouched). */
+    bool coversTarget(const RenderBatch& batch) const;
     /** Recomputes the target size from the output and the requested area. */
     void updateArea();
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
@@ -91,6 +116,10 @@ private:
     std::unordered_set<Upload*> _uploads; // owned through the textures' handles
     bool _clipEnabled = false;
     PixelRect _clip;
+    // With opaque drawing the clear waits for the first batch, which may cover it.
+    bool _clearPending = false;
+    Color4B _frameClear;
+    OpaqueStats _opaque, _lastOpaque;
     bool _software = false; // SDL's software renderer (see fixTurnedRectangles)
     std::vector<ScreenVertex> _fixedVertices;
     std::vector<int> _fixedIndices;

@@ -1,6 +1,7 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/io/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace vexa {
@@ -23,10 +24,25 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (path.empty()) return nullptr;
     auto it = _textures.find(path);
     if (it != _textures.end()) return it->second;
-    Image img;
-    if (!img.initWithFile(path)) return nullptr;
-    Texture2D* t = Texture2D::createWithImage(std::move(img), path);
-    if (!t) return nullptr;
+    std::vector<uint8_t> bytes;
+    if (!Image::readFile(path, bytes)) return nullptr;
+    Texture2D* t = nullptr;
+    int w = 0, h = 0;
+    if (_renderer && Image::isPng(bytes.data(), bytes.size()) &&
+        Image::peekSize(bytes.data(), bytes.size(), w, h)) {
+        // A PNG is decoded straight into the renderer's texture: the picture exists once.
+        t = _renderer->createTextureFrom(w, h, path, [&](uint8_t* rows, int pitch) {
+            return Image::decodePngInto(bytes.data(), bytes.size(), w, h, rows, pitch);
+        });
+    }
+    if (!t) {
+        Image img;
+        if (!img.initWithData(bytes.data(), bytes.size())) return nullptr;
+        t = Texture2D::createWithImage(std::move(img), path);
+        if (!t) return nullptr;
+        if (_renderer) _renderer->uploadTexture(t);
+    }
+    std::vector<uint8_t>().swap(bytes);
     t->retain();
     _textures[path] = t;
     return t;
@@ -39,6 +55,7 @@ Texture2D* TextureCache::addImage(Image image, const std::string& key) {
     auto it = _textures.find(key);
     if (it != _textures.end()) it->second->release();
     _textures[key] = t;
+    if (_renderer) _renderer->uploadTexture(t);
     return t;
 }
 

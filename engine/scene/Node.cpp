@@ -5,6 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -18,6 +19,7 @@ namespace vexa {
 
 unsigned long long Node::s_treeRevision = 1;
 unsigned long long Node::s_transformRevision = 1;
+unsigned long long Node::s_bodyTreeRevision = 1;
 unsigned long long Node::s_nextArrival = 1;
 
 Scheduler* Node::scheduler() {
@@ -106,6 +108,15 @@ void Node::insertChild(Node* child, int z) {
     _children.push_back(child);
     _reorderDirty = true;
     ++s_treeRevision;
+    if (child->_physicsBodiesBelow > 0) {
+        addPhysicsBodiesBelow(static_cast<int>(child->_physicsBodiesBelow));
+        ++s_bodyTreeRevision;
+    }
+}
+
+void Node::addPhysicsBodiesBelow(int delta) {
+    for (Node* n = this; n; n = n->_parent)
+        n->_physicsBodiesBelow = static_cast<unsigned int>(static_cast<int>(n->_physicsBodiesBelow) + delta);
 }
 
 void Node::propagateSceneAttach(Scene* scene, bool attached) {
@@ -119,6 +130,9 @@ void Node::propagateSceneAttach(Scene* scene, bool attached) {
         for (Node* c : _children)
             c->propagateSceneAttach(scene, false);
         onSceneAttachChanged(scene, false);
+        // A node that leaves cannot stay in the world's list of moved nodes: it may die.
+        if (_physicsMoveStamp != 0)
+            if (PhysicsWorld* world = scene->getPhysicsWorld()) world->forgetMovedNode(this);
         _attachedScene = nullptr;
     }
 }
@@ -140,6 +154,10 @@ void Node::detachChild(Node* child, bool cleanup) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it != _children.end()) {
         if (child->_attachedScene) child->propagateSceneAttach(child->_attachedScene, false);
+        if (child->_physicsBodiesBelow > 0) {
+            addPhysicsBodiesBelow(-static_cast<int>(child->_physicsBodiesBelow));
+            ++s_bodyTreeRevision;
+        }
         child->_parent = nullptr;
         _children.erase(it);
         ++s_treeRevision;
@@ -297,7 +315,11 @@ void Node::cleanup() {
 
 // ---- transform ----------------------------------------------------------------------------
 
-void Node::markTransformDirty() {
+void Node::markTransformDirty(TransformChange change) {
+    // The world is told while the cached transform is still the one from before the change.
+    if (_physicsBodiesBelow > 0 && _attachedScene)
+        if (PhysicsWorld* world = _attachedScene->getPhysicsWorld())
+            world->noteNodeMoved(this, change == TransformChange::MOVE);
     _transformDirty = true;
     ++s_transformRevision;
 }
@@ -305,7 +327,7 @@ void Node::markTransformDirty() {
 void Node::setPosition(const Vec2& p) {
     if (_position == p) return;
     _position = p;
-    markTransformDirty();
+    markTransformDirty(TransformChange::MOVE);
 }
 
 void Node::getPosition(float* x, float* y) const {

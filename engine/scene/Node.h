@@ -262,10 +262,18 @@ public:
     static unsigned long long treeRevision() { return s_treeRevision; }
     /** Bumped on every change of any node's transform (for caches of world transforms). */
     static unsigned long long transformRevision() { return s_transformRevision; }
+    /** Bumped whenever a subtree that holds a physics body in a world joins or leaves a parent
+     *  (what decides which nodes lie above which bodies). */
+    static unsigned long long bodyTreeRevision() { return s_bodyTreeRevision; }
+    /** The bodies in a physics world's space whose nodes lie in this subtree (this node
+     *  included). A change of the transform of a node above such a body tells the world. */
+    unsigned int getPhysicsBodiesBelow() const { return _physicsBodiesBelow; }
 
 protected:
     Node();
-    void markTransformDirty();
+    /** How a transform changed: by a move alone (the position), or in any other way. */
+    enum class TransformChange { MOVE, OTHER };
+    void markTransformDirty(TransformChange change = TransformChange::OTHER);
     /** Marks the draw order as changed (see treeRevision). */
     static void noteTreeChanged() { ++s_treeRevision; }
     /** Called after the node was attached to (true) or detached from (false) a scene. */
@@ -282,7 +290,11 @@ protected:
     Scene* _attachedScene = nullptr; // not owned; set for the whole subtree on attach
 
 private:
+    friend class PhysicsBody;
+    friend class PhysicsWorld;
     void insertChild(Node* child, int z);
+    /** Adds delta to the physics body count of this node and its ancestors. */
+    void addPhysicsBodiesBelow(int delta);
     void detachChild(Node* child, bool cleanup);
     void propagateSceneAttach(Scene* scene, bool attached);
 
@@ -315,9 +327,16 @@ private:
 
     std::function<void()> _onEnterCallback, _onExitCallback;
     PhysicsBody* _physicsBody = nullptr;
+    // Kept by the physics world: the bodies in a space below (see getPhysicsBodiesBelow), and
+    // this node's entry in the world's list of nodes moved since its last step (the entry is
+    // this step's when the stamp is the world's current one).
+    unsigned int _physicsBodiesBelow = 0;
+    unsigned int _physicsMoveIndex = 0;
+    unsigned long long _physicsMoveStamp = 0;
 
     static unsigned long long s_treeRevision;
     static unsigned long long s_transformRevision;
+    static unsigned long long s_bodyTreeRevision;
     static unsigned long long s_nextArrival;
 };
 

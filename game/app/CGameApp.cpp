@@ -12,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/UserDefault.h"
 
 CGameApp::~CGameApp() {
     shutdown();
@@ -61,6 +62,9 @@ bool CGameApp::didFinishLaunching(const LaunchOptions& options, std::string* err
 void CGameApp::didEnterBackground() {
     if (vexa::Director* director = vexa::Director::peekInstance()) director->stopAnimation();
     if (vexa::AudioEngine* audio = vexa::AudioEngine::peekInstance()) audio->pauseAllForBackground();
+    // A program in the background may be ended without a word: the record is in its file
+    // before it gets there (the store's writer has committed everything set).
+    if (vexa::UserDefault* store = vexa::UserDefault::peekInstance()) store->flush();
 }
 
 void CGameApp::willEnterForeground() {

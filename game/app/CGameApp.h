@@ -42,7 +42,8 @@ public:
 
     /** The launch sequence; false, with one line in error, when the first scene cannot run. */
     bool didFinishLaunching(const LaunchOptions& options, std::string* error = nullptr);
-    /** The program went to the background: no frames, music and sound effects paused. */
+    /** The program went to the background: no frames, music and sound effects paused, and the
+     *  record store drained (what was set is in its file). */
     void didEnterBackground();
     /** It came back: frames again, and exactly what was paused plays on. */
     void willEnterForeground();

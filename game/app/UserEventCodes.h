@@ -17,7 +17,7 @@ enum USER_EVENT_GAME_CODE : int {
     UEV_GAME_LAYER_CONVERT = 1001,         // int: the layer the player leaves
     UEV_GAME_LAYER_CONVERT_MIDDLE = 1002,  // int: the layer left (middle of a forward change)
     UEV_GAME_LAYER_CONVERT_END = 1003,     // int: the layer left (end of a change)
-    UEV_GAME_TIME_SPEED_CHANGE = 1004,     // none: an object's time speed is about to change
+    UEV_GAME_TIME_SPEED_CHANGE = 1004,     // none: an object's time speed changed
     UEV_GAME_TIME_FREEZE = 1005,           // map: "open" (bool), "objectType" (int)
     UEV_GAME_COIN_TRANSFORM = 1006,        // map: "changeType" and the item's parameters
     UEV_GAME_JUMP_INPUT = 1007,            // none: jump input (the player's "towJump")

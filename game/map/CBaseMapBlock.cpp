@@ -38,8 +38,7 @@ bool CBaseMapBlock::init(vexa::Node* node) {
 }
 
 void CBaseMapBlock::onEnterGameWorld() {
-    CMapLayer* layer = getInMapLayer();
-    if (layer && _phyBody) _phyBody->setGroup(layer->getLayerNo());
+    CMapLayer::joinLayerGroup(this, _phyBody);
 }
 
 bool CBaseMapBlock::onUserEvent(USER_EVENTDATA) {

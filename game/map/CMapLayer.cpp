@@ -16,6 +16,7 @@
 #include "engine/anim/Armature.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
+#include "engine/physics/PhysicsBody.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/LayoutReader.h"
@@ -316,6 +317,13 @@ CMapLayer* CMapLayer::getInMapLayer(CGameWorldObject* obj) {
     for (CGameWorldObject* o = obj; o; o = o->getParentGameObject())
         if (o->getObjectType() == OT_MAP_LAYER) return static_cast<CMapLayer*>(o);
     return nullptr;
+}
+
+int CMapLayer::joinLayerGroup(CGameWorldObject* obj, vexa::PhysicsBody* body) {
+    CMapLayer* layer = getInMapLayer(obj);
+    if (!layer) return 0;
+    if (body) body->setGroup(layer->getLayerNo());
+    return layer->getLayerNo();
 }
 
 CMapLayer* CMapLayer::getLayerOfNode(const vexa::Node* node) {

@@ -24,6 +24,7 @@ class CMapSection;
 
 namespace vexa {
 class Armature;
+class PhysicsBody;
 }
 
 class CMapLayer : public CGameObject_haveRender {
@@ -90,6 +91,13 @@ public:
     int removeGameObject(CGameWorldObject* obj);
     /** The first map layer on obj's parent chain (obj included), or null. */
     static CMapLayer* getInMapLayer(CGameWorldObject* obj);
+    /** What every object with a body does when it enters its world: body (may be null) joins
+     *  the collision group of obj's map layer, so that it meets only what lies in that layer.
+     *  Returns the layer's number, or 0 when obj lies in no layer (the body is left alone). */
+    static int joinLayerGroup(CGameWorldObject* obj, vexa::PhysicsBody* body);
+    /** The local z-order of an actor drawn in layer n (monsters among their section's
+     *  children): 5010 - 100 n, so the actors of a nearer layer draw above a farther one's. */
+    static constexpr int actorZOrderOfLayer(int n) { return 5010 - 100 * n; }
     /** The layer whose render node is node (found through the node's user data), or null. */
     static CMapLayer* getLayerOfNode(const vexa::Node* node);
 

@@ -2,6 +2,7 @@
 
 #include "game/app/CInputMgr.h"
 #include "game/map/CBaseMapBlock.h"
+#include "game/monster/CMonster.h"
 #include "game/world/CGameObjectMgr.h"
 
 #include "engine/base/Ref.h"
@@ -31,6 +32,8 @@ CMapSection* CMapSection::createWithNode(vexa::Node* node) {
 CMapSection::~CMapSection() {
     for (auto& [node, block] : _blocksByNode)
         block->release();
+    for (CMonster* m : _monsters)
+        m->release();
     for (CGameWorldObject* o : _objects) {
         o->setParentGameObject(nullptr);
         o->release();
@@ -58,6 +61,11 @@ void CMapSection::initMap() {
         if (block) {
             block->retain();
             _blocksByNode.emplace(block->getRenderNode(), block);
+        }
+        auto* monster = obj->getObjectType() == OT_MONSTER ? dynamic_cast<CMonster*>(obj) : nullptr;
+        if (monster) {
+            monster->retain();
+            _monsters.push_back(monster);
         }
     }
 }
@@ -88,8 +96,12 @@ vexa::Size CMapSection::getSectionSize() const {
 void CMapSection::reset() {
     // In layout order (the object list), so a reset plays out the same way in every run.
     std::vector<vexa::RefPtr<CGameWorldObject>> objects(_objects.begin(), _objects.end());
-    for (auto& o : objects)
-        if (auto* block = dynamic_cast<CBaseMapBlock*>(o.get())) block->reset();
+    for (auto& o : objects) {
+        if (auto* block = dynamic_cast<CBaseMapBlock*>(o.get()))
+            block->reset();
+        else if (auto* monster = dynamic_cast<CMonster*>(o.get()))
+            monster->reset();
+    }
 }
 
 int CMapSection::removeGameObject(CGameWorldObject* obj) {
@@ -102,6 +114,11 @@ int CMapSection::removeGameObject(CGameWorldObject* obj) {
             obj->release();
             break;
         }
+    }
+    auto m = std::find(_monsters.begin(), _monsters.end(), obj);
+    if (m != _monsters.end()) {
+        _monsters.erase(m);
+        obj->release();
     }
     obj->removeFromWorld();
     obj->setParentGameObject(nullptr);

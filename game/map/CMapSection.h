@@ -1,6 +1,6 @@
 #pragma once
 // CMapSection: one stretch of a map layer's climb, a section layout whose children become
-// blocks (and monsters) through the game object manager; children that no factory knows stay
+// blocks and monsters through the game object manager; children that no factory knows stay
 // scenery. The section's render node is the layout's root; its content size is the section
 // size. Owned by its map layer, which attaches the node only while it lies near the view and
 // ticks the section only then.
@@ -14,6 +14,7 @@
 #include <vector>
 
 class CBaseMapBlock;
+class CMonster;
 
 class CMapSection : public CGameObject_haveRender {
 public:
@@ -45,7 +46,7 @@ public:
 
     /** The render node's content size. */
     vexa::Size getSectionSize() const;
-    /** Resets every block (and monster). */
+    /** Resets every block and every monster, in layout order. */
     void reset();
     /** 0 when obj is not one of the section's objects; otherwise obj leaves the world and
      *  the section (alive until the end of the frame) and the result is 1. */
@@ -58,12 +59,14 @@ public:
     /** The block drawn by node, or null. */
     CBaseMapBlock* getBlockOfNode(const vexa::Node* node) const;
     std::size_t getBlockCount() const { return _blocksByNode.size(); }
+    /** The section's monsters, in layout order. */
+    const std::vector<CMonster*>& getMonsters() const { return _monsters; }
 
 protected:
     CMapSection() = default;
 
     std::vector<CGameWorldObject*> _objects;                   // retained, in child order
     std::map<const vexa::Node*, CBaseMapBlock*> _blocksByNode; // retained, keyed by render node
-    // TODO(monsters): the section's monsters (reset with it) join with the monster manager.
+    std::vector<CMonster*> _monsters;                          // retained, in layout order
     STATE _state = STATE_NONE;
 };

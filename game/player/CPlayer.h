@@ -172,6 +172,8 @@ public:
     /** Role 3's skill: once per run, after "go", 6 s come off the run's clock (event 1040).
      *  False when spent or for another role. */
     bool zrc_cTime();
+    /** False only for role 3 between "go" and its time rewind (the HUD's sub-clock runs). */
+    bool isTimeRewindSpent() const { return _timeRewindSpent; }
 
     /** A revive: the price is paid (a revive item in the endless world, 2^(revives + 1) gems in a
      *  story world, nothing during the tutorial's first runs), then the player gets its hit

@@ -6,6 +6,13 @@
 // (PlayerItemSubStates.h), never by a transition.
 
 #include "game/player/PLAYER_STATE.h"
+#include "game/player/states/CPlayerState_AwardSprint.h"
+#include "game/player/states/CPlayerState_Dead.h"
+#include "game/player/states/CPlayerState_Drop.h"
+#include "game/player/states/CPlayerState_Sprint.h"
+#include "game/player/states/CPlayerState_Start.h"
+#include "game/player/states/CPlayerState_TwoJump.h"
+#include "game/player/states/CPlayerState_jump.h"
 
 class CPlayerState;
 
@@ -19,18 +26,18 @@ inline constexpr PlayerStateKind kPlayerStateKinds[] = {
     {PS_NONE, "none", nullptr},
     {PS_INIT, "init", nullptr},
     {PS_IDLE, "idle", nullptr},
-    {PS_JUMP, "jump", nullptr},
-    {PS_DROP, "drop", nullptr},
-    {PS_SPRINT, "sprint", nullptr},
-    {PS_TWO_JUMP, "twoJump", nullptr},
-    {PS_DEAD, "dead", nullptr},
+    {PS_JUMP, "jump", &CPlayerState_jump::create},
+    {PS_DROP, "drop", &CPlayerState_Drop::create},
+    {PS_SPRINT, "sprint", &CPlayerState_Sprint::create},
+    {PS_TWO_JUMP, "twoJump", &CPlayerState_TwoJump::create},
+    {PS_DEAD, "dead", &CPlayerState_Dead::create},
     {PS_SLIDE_WAY, "slideWay", nullptr},
     {PS_CONVERT_LAYER, "convertlayer", nullptr},
     {PS_ITEM_BUFF, "itemBuff", nullptr},
     {PS_BALLOON, "balloon", nullptr},
     {PS_AIR_STAY, "airStay", nullptr},
-    {PS_START, "start", nullptr},
-    {PS_AWARD_SPRINT, "awardSprint", nullptr},
+    {PS_START, "start", &CPlayerState_Start::create},
+    {PS_AWARD_SPRINT, "awardSprint", &CPlayerState_AwardSprint::create},
     {PS_HAND_ROPE, "none", nullptr},
     {PS_CHANGE_ENDLESS_STAGE, "none", nullptr},
     {PS_DEAD_SPRINT, "none", nullptr},

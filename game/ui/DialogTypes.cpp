@@ -6,9 +6,13 @@
 #include "game/ui/dialogs/CUIGuide.h"
 #include "game/ui/dialogs/CUILackRes.h"
 #include "game/ui/dialogs/CUILogo.h"
+#include "game/ui/dialogs/CUILostDialog.h"
+#include "game/ui/dialogs/CUILostDialog2.h"
 #include "game/ui/dialogs/CUIMain.h"
+#include "game/ui/dialogs/CUIPauseDialog.h"
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/CUIVideo.h"
+#include "game/ui/dialogs/CUIWinDialog.h"
 
 #include <new>
 
@@ -24,9 +28,9 @@ using S = DialogStage;
 constexpr DialogTypeRow kRows[] = {
     {DT_START, "CUIStart", "test_startUi.csb", S::MENU, nullptr},
     {DT_GAME_MAIN, "CUIGameMain", "uiGameMain.csb", S::GAME, make<CUIGameMain>},
-    {DT_LOST, "CUILostDialog", "uiLostDialog.csb", S::GAME, nullptr},
-    {DT_WIN, "CUIWinDialog", "uiWinDialog.csb", S::GAME, nullptr},
-    {DT_PAUSE, "CUIPauseDialog", "uipauseDialog.csb", S::GAME, nullptr},
+    {DT_LOST, "CUILostDialog", "uiLostDialog.csb", S::GAME, make<CUILostDialog>},
+    {DT_WIN, "CUIWinDialog", "uiWinDialog.csb", S::GAME, make<CUIWinDialog>},
+    {DT_PAUSE, "CUIPauseDialog", "uipauseDialog.csb", S::GAME, make<CUIPauseDialog>},
     {DT_ENTER, "CUIEnter", "enterUi.csb", S::ENTRY, make<CUIEnter>},
     {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
     {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>},
@@ -34,7 +38,7 @@ constexpr DialogTypeRow kRows[] = {
     {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
     {DT_TASK, "CUITask", "uiTask.csb", S::MENU, nullptr},
     {DT_LACK_RES, "CUILackRes", "uiLackRes.csb", S::MENU, make<CUILackRes>},
-    {DT_LOST2, "CUILostDialog2", "uiLostDialog2.csb", S::GAME, nullptr},
+    {DT_LOST2, "CUILostDialog2", "uiLostDialog2.csb", S::GAME, make<CUILostDialog2>},
     {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, nullptr},
     {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
     {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},

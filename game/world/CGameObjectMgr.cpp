@@ -2,6 +2,8 @@
 
 #include "game/map/CBaseMapBlock.h"
 #include "game/map/CBlockFactory.h"
+#include "game/monster/CMonster.h"
+#include "game/monster/CMonsterMgr.h"
 
 #include "engine/scene/Node.h"
 
@@ -13,7 +15,8 @@ GAME_OBJECT_TYPE CGameObjectMgr::getObjectType(const vexa::Node* node) const {
     if (name == "player") return OT_PLAYER;
     if (name == "mapLayer") return OT_MAP_LAYER;
     if (name == "mapSection") return OT_MAP_SECTION;
-    // TODO(monsters): CMonsterMgr::getMonsterType(node) != 0 -> OT_MONSTER.
+    CMonsterMgr* monsters = CMonsterMgr::getInstance();
+    if (monsters && monsters->getMonsterType(node) != MT_NONE) return OT_MONSTER;
     return OT_NONE;
 }
 
@@ -23,7 +26,10 @@ CGameWorldObject* CGameObjectMgr::createGameObject(vexa::Node* node) const {
         CBlockFactory* blocks = CBlockFactory::getInstance();
         return blocks ? blocks->createBlock(node) : nullptr;
     }
-    // TODO(monsters): OT_MONSTER -> CMonsterMgr::createMonster(node).
+    case OT_MONSTER: {
+        CMonsterMgr* monsters = CMonsterMgr::getInstance();
+        return monsters ? monsters->createMonster(node) : nullptr;
+    }
     default:
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // CGameObjectMgr: classifies the children of a section layout and creates the world objects
-// they stand for (blocks now, monsters when their manager exists). A singleton without data.
+// they stand for (blocks through the block factory, monsters through the monster manager). A
+// singleton without data.
 
 #include "game/app/CSingleton.h"
 #include "game/world/GAME_OBJECT_TYPE.h"

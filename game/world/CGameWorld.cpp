@@ -10,6 +10,8 @@
 #include "game/map/CBlockFactory.h"
 #include "game/map/pedals/CBlock_Floor.h"
 #include "game/map/CMapLayer.h"
+#include "game/monster/CMonster.h"
+#include "game/monster/CMonsterMgr.h"
 #include "game/player/CPlayer.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/CtGuide.h"
@@ -204,8 +206,16 @@ bool CGameWorld::initMap(const vexa::ValueMap& desc) {
 
     if (!initMapElement(mapData)) return false;
 
-    // TODO(boss): CMonsterMgr::createBoss(desc["boss"]); a boss that could not be created is
-    // not added; one that was goes to layer 1.
+    // A boss joins layer 1; a description that makes none (no or an unknown "bossType", or a
+    // boss class not built yet) leaves the level without one.
+    if (_hasBoss) {
+        const vexa::Value& boss = vexa::valueForKey(desc, "boss");
+        CMonsterMgr* monsters = CMonsterMgr::getInstance();
+        CMonster* made = monsters && boss.getType() == vexa::Value::Type::MAP
+                             ? monsters->createBoss(boss.asValueMap())
+                             : nullptr;
+        if (made) addGameObject(made, 1);
+    }
 
     if (_beginGround) {
         CBlockFactory* factory = CBlockFactory::getInstance();
@@ -378,6 +388,10 @@ void CGameWorld::start() {
         }
     }
     _useTime = 0.0f;
+}
+
+void CGameWorld::cancelPlayerStart() {
+    if (_rootNode) _rootNode->unschedule(kPlayerStartKey);
 }
 
 void CGameWorld::end() {

@@ -76,6 +76,9 @@ public:
     /** The scene shows the world: power is taken, the tick starts, the player is started one
      *  second later (a second of the level's own: a pause holds it, on the root node). */
     void start();
+    /** The player's delayed start is called off: it stays at init (a view that carries the
+     *  player itself, or a test that moves it). */
+    void cancelPlayerStart();
     /** The scene leaves: the tick and the delayed start stop, the manager lets go. */
     void end();
     /** Stops the tick and the physics and takes the level off the stage (it stays in the scene). */

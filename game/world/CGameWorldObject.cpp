@@ -33,9 +33,11 @@ void CGameWorldObject::setGameWorld(CGameWorld* w) {
 void CGameWorldObject::onEnterGameWorld() {}
 
 void CGameWorldObject::setTimeSpeed(float s) {
+    // The new speed is stored first: the player answers 1004 by reading its time speed, and
+    // must find the one that applies from now on.
+    _timeSpeed = s;
     if (CEventMgr* bus = CEventMgr::getInstance())
         bus->dispatchUserEventImm(USER_EVENTDATA(UEC_GAME, UEV_GAME_TIME_SPEED_CHANGE));
-    _timeSpeed = s;
 }
 
 float CGameWorldObject::getTimeSpeed() const {

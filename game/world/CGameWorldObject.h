@@ -32,7 +32,7 @@ public:
     virtual void setGameWorld(CGameWorld* w);
     /** Called when the object joins a world (nothing in the base). */
     virtual void onEnterGameWorld();
-    /** Posts event 1004 on the bus, then stores s. */
+    /** Stores s, then posts event 1004 on the bus (so its listeners read the new speed). */
     virtual void setTimeSpeed(float s);
     /** Own speed times, for each ancestor p, p's getTimeSpeed() (which counts p's ancestors
      *  again: an ancestor at depth k contributes k times). */

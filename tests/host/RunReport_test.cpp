@@ -40,7 +40,7 @@ TEST(RunReport, HeadlessRunWritesEveryBaseKeyAndIsReproducible) {
     };
     nlohmann::json a = run("a.json"), b = run("b.json");
     for (const char* key : {"frames", "seed", "scene", "scene_name", "update_ms", "draw_ms", "draw_calls",
-                            "peak_rss_kb", "run"})
+                            "peak_rss_kb", "texture_bytes", "run"})
         EXPECT_TRUE(a.contains(key)) << key;
     EXPECT_EQ(a["frames"], 90);
     EXPECT_EQ(a["seed"], 7);
@@ -49,6 +49,7 @@ TEST(RunReport, HeadlessRunWritesEveryBaseKeyAndIsReproducible) {
         EXPECT_LE(a["update_ms"]["p50"].get<double>(), a["update_ms"]["max"].get<double>());
     }
     EXPECT_GT(a["peak_rss_kb"].get<long>(), 0);
+    EXPECT_GT(a["texture_bytes"].get<long>(), 0); // the demo scene's pictures
     // Everything but the timing keys is the same in a second run.
     for (const char* timing : {"update_ms", "draw_ms", "peak_rss_kb"}) {
         a.erase(timing);

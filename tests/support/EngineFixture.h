@@ -2,6 +2,7 @@
 // EngineFixture: a fresh Director with a 648 x 1080 view and a running scene, stepped one
 // fixed frame at a time. Everything is torn down after each test.
 
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
@@ -25,6 +26,8 @@ protected:
         step(); // the scene enters at step 5 of the first frame
     }
     void TearDown() override {
+        // The loader thread reads through FileUtils: it ends before a fixture drops that.
+        vexa::ArmatureDataManager::destroyInstance();
         vexa::Director::destroyInstance();
         vexa::AutoreleasePool::getInstance().clear();
     }

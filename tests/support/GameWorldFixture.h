@@ -22,6 +22,7 @@
 #include "game/world/PhysicsCategory.h"
 
 #include "engine/action/Action.h"
+#include "engine/base/Director.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
@@ -184,6 +185,12 @@ protected:
         CGameWorld* w = CGameWorldMgr::getInstance()->newGameWorldWithDesc(desc);
         if (w) scene->addChild(w->getRootNode());
         return w;
+    }
+    /** Cancels the started world's delayed "start" to its player, which stays at init: for
+     *  tests that move the player themselves (the start countdown would hold it on the
+     *  ground under gravity, and its jumps and falls would move it). */
+    static void holdPlayerStart(CGameWorld* w) {
+        if (w) w->cancelPlayerStart();
     }
     /** Adds a code-built section on top of layer's stack. */
     static CMapSection* stackSection(CMapLayer* layer, vexa::Node* node) {

@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 3 levels, 11 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 4 levels, 17 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -43,8 +43,8 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-4, 1-5,"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("1-3,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-5, 1-6,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("1-4,"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
@@ -130,6 +130,35 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
     write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
         "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
+    // Monsters: a walker needs a plain pedal under its feet, a cabrite its perception box, a
+    // glow-worm waypoints numbered 1 to N over the section; a boss is never placed in a section,
+    // nor a monster in a group.
+    const std::string pedal = R"({"kind": "Node", "name": "ledge", "pos": [100, 200], "children": [
+        {"kind": "Node", "name": "root", "custom": "pedal"},
+        {"kind": "Node", "name": "Size_phy", "size": [180, 34], "anchor": [0.5, 0.5]},
+        {"kind": "Node", "name": "leftEdge", "size": [10, 40], "anchor": [0.5, 0.5], "pos": [-95, 20]},
+        {"kind": "Node", "name": "rightEdge", "size": [10, 40], "anchor": [0.5, 0.5], "pos": [95, 20]}]})";
+    auto monster = [](const char* name, const char* keyword, const char* pos, const std::string& more = "") {
+        return std::string(R"({"kind": "Node", "name": ")") + name + R"(", "pos": [)" + pos +
+               R"(], "children": [{"kind": "Node", "name": "root", "custom": ")" + keyword + "\"}" + more +
+               "]}";
+    };
+    auto waypoint = [](const char* name, const char* pos) {
+        return std::string(R"(, {"kind": "Node", "name": ")") + name + R"(", "pos": [)" + pos + "]}";
+    };
+    write(
+        dir, "mapSection/monsters.csb",
+        layout(
+            pedal + ", " + monster("good", "monsterMove", "120, 230") + ", " +
+            monster("lost", "monsterMove", "400, 600") + ", " +
+            monster("high", "monsterMechanicalFly", "100, 400") + ", " +
+            monster("blind", "monsterMechanicalCabrite", "100, 220") + ", " +
+            monster("gappy", "monsterGlowworm", "300, 700",
+                    waypoint("movePos_1", "10, 0") + waypoint("movePos_3", "0, 10")) +
+            ", " + monster("far", "monsterGlowworm", "300, 800", waypoint("movePos_1", "400, 0")) + ", " +
+            monster("boss", "monsterBoss", "300, 900") + ", " +
+            R"({"kind": "Node", "name": "crowd", "children": [{"kind": "Node", "name": "root", "custom": "blockContainer"}, )" +
+            monster("inside", "monsterBomb", "0, 0") + "]}"));
     write(dir, "mapSection/bad_art.csb",
           layout(R"({"kind": "Sprite", "name": "img", "image": "mapSection/none.png"})"));
     // The scenery a layer names: one wall without the other, a wall without its decoration, a
@@ -169,13 +198,26 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: result condition 1: a condition names none of",
         "map/broken.gmap: result condition 2: \"op\" 9 never holds",
         "map/broken.gmap: result condition 3: \"conditions\" is an empty list",
-        "mapSection/bad.csb: 'odd': unknown block keyword 'Pedal'",
+        "mapSection/bad.csb: 'odd': unknown block or monster keyword 'Pedal'",
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
+        "mapSection/monsters.csb: 'lost': a 'monsterMove' needs a plain pedal under its feet (at most 120 px "
+        "below) to patrol",
+        "mapSection/monsters.csb: 'high': a 'monsterMechanicalFly' needs a plain pedal under its feet",
+        "mapSection/monsters.csb: 'blind': a 'monsterMechanicalCabrite' monster needs a child "
+        "'pnl_perception'",
+        "mapSection/monsters.csb: 'gappy': its waypoints must be numbered movePos_1 to movePos_2 without "
+        "gaps or repeats",
+        "mapSection/monsters.csb: 'far': its waypoint 'movePos_1' lies outside the section's width",
+        "mapSection/monsters.csb: 'boss': a 'monsterBoss' is never made from a layout",
+        "mapSection/monsters.csb: 'crowd' > 'inside': a monster inside a block group is never made",
+        // This folder has no monster skeletons.
+        "mapSection/monsters.csb: 'good': the 'monsterMove' monster cannot be built",
+        "monster/enemy_1.json: does not load as a skeleton",
         "map/walls.gmap: layer 1 names only one side wall (the walls are built with both)",
         "mapSection/wall/w_L.csb: has no node 'ArmatureL'",
         "map/walls.gmap: layer 2, right wall: 'mapSection/wall/none_R.csb' does not exist",
@@ -188,9 +230,10 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
     // The scenery layouts are not sections.
     EXPECT_NE(
-        r.out.find("checked 2 levels, 4 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
+        r.out.find("checked 2 levels, 5 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
         std::string::npos)
         << r.out;
+    EXPECT_EQ(r.err.find("'good': a 'monsterMove' needs"), std::string::npos) << r.err;
 }
 
 TEST(ContentCheck, BadUsageIsStatusTwo) {

@@ -83,6 +83,8 @@ TEST(FontConfig, MistakesNameTheFileAndLine) {
         {"face F.ttf\nchars \xc3\n", "font.txt:2:"},
         {"ascii\n", "font.txt: no face"},
         {"face F.ttf\n", "font.txt: no glyphs"},
+        {"face F.ttf\nword xy Text\n", "font.txt:2:"},
+        {"face F.ttf\nword x A\nword x B\n", "font.txt:3:"},
     };
     for (const auto& c : cases) {
         FontConfig cfg;
@@ -145,6 +147,34 @@ TEST_F(FontGeneratorTest, EveryGlyphHasItsOwnPlaceOnThePageAndSitsOnTheBaseline)
     // The comma hangs below the baseline; the minus, outline and shadow included, sits above it.
     EXPECT_GT(byId[U','].yoffset + byId[U','].rect.h, bottom);
     EXPECT_LT(byId[U'-'].yoffset + byId[U'-'].rect.h, gen.base());
+}
+
+TEST_F(FontGeneratorTest, AWordGlyphDrawsItsTextAndAnEmptyWordNothing) {
+    FontConfig cfg;
+    std::string error;
+    ASSERT_TRUE(
+        parse("face DejaVuSans-Bold.ttf\nsize 30\nchars 5\nword s \"Collect \"\nword j\nword t Reach\n", cfg,
+              error))
+        << error;
+    EXPECT_EQ(cfg.words.at(U's'), "Collect ");
+    EXPECT_EQ(cfg.words.at(U'j'), "");
+    fontgen::FontGenerator gen;
+    ASSERT_TRUE(gen.generate(cfg, error)) << error;
+    std::map<char32_t, fontgen::FontGlyph> byId;
+    for (const auto& g : gen.glyphs())
+        byId[g.id] = g;
+    // "Collect " is one glyph as wide as the word with its blank; "Reach" is shorter.
+    EXPECT_GT(byId[U's'].xadvance, 5 * byId[U'5'].xadvance);
+    EXPECT_GT(byId[U's'].xadvance, byId[U's'].rect.w) << "the blank takes room";
+    EXPECT_GT(byId[U's'].xadvance, byId[U't'].xadvance);
+    EXPECT_FALSE(byId[U't'].rect.empty());
+    EXPECT_TRUE(byId[U'j'].rect.empty());
+    EXPECT_EQ(byId[U'j'].xadvance, 0);
+
+    // A word in characters the face lacks is refused like a missing glyph.
+    ASSERT_TRUE(parse("face DejaVuSans-Bold.ttf\nword s \xe4\xb8\xad\n", cfg, error)) << error;
+    EXPECT_FALSE(gen.generate(cfg, error));
+    EXPECT_NE(error.find("U+4E2D"), std::string::npos) << error;
 }
 
 TEST_F(FontGeneratorTest, TheCommandWritesBmFontTextWithMatchingCounts) {

@@ -7,12 +7,16 @@
 #include "game/map/CBlockFactory.h"
 #include "game/map/CMapSection.h"
 #include "game/map/NodeCustomProperty.h"
+#include "game/monster/CMonster.h"
+#include "game/monster/CMonsterMgr.h"
+#include "game/monster/MonsterKinds.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/RecordValueText.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
+#include "engine/anim/SkeletonData.h"
 #include "engine/io/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Helper.h"
@@ -43,6 +47,36 @@ int wholeNumber(const std::string& digits) {
 std::string describe(const vexa::Node* node, std::size_t index) {
     const std::string& name = node->getName();
     return name.empty() ? "child " + std::to_string(index + 1) : "'" + name + "'";
+}
+
+/** A point of node's space in the space of ancestor. */
+vexa::Vec2 inSpaceOf(const vexa::Node* ancestor, const vexa::Node* node, const vexa::Vec2& p) {
+    return ancestor->convertToNodeSpace(node->convertToWorldSpace(p));
+}
+
+/** The number N of a waypoint child "movePos_N", or -1. */
+long long waypointNumber(const std::string& name) {
+    static const std::string prefix = "movePos_";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return -1;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) return -1;
+    return wholeNumber(name.substr(prefix.size()));
+}
+
+/** The top boxes of every plain pedal under root (groups included), in root's space. */
+void collectPedalTops(const vexa::Node* root, const vexa::Node* parent, std::vector<vexa::Rect>& out) {
+    for (const vexa::Node* node : parent->getChildren()) {
+        const vexa::Node* keywordNode = node->getChildByName("root");
+        const std::string keyword = keywordNode ? getCustomProperty(keywordNode) : "";
+        if (keyword == "pedal") {
+            if (const vexa::Node* top = node->getChildByName("Size_phy")) {
+                const vexa::Size size = CBaseMapBlock::scaledShapeSize(top, node);
+                const vexa::Vec2 c = inSpaceOf(root, node, top->getPosition());
+                out.emplace_back(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
+            }
+        } else if (keyword == "blockContainer") {
+            collectPedalTops(root, node, out);
+        }
+    }
 }
 
 } // namespace
@@ -303,8 +337,9 @@ bool ContentChecker::checkSection(const std::string& path) {
                 if (keyword.empty()) continue; // scenery
                 const std::string at = where + describe(node, i);
                 const MapBlockKind* kind = findMapBlockKindOfKeyword(keyword);
+                if (!kind && checkMonster(path, at, node, section->getRenderNode(), group)) continue;
                 if (!kind) {
-                    problem(path, at + ": unknown block keyword '" + keyword + "'");
+                    problem(path, at + ": unknown block or monster keyword '" + keyword + "'");
                     continue;
                 }
                 const std::string missing = findMissingBlockPart(*kind, node);
@@ -330,6 +365,81 @@ bool ContentChecker::checkSection(const std::string& path) {
         };
     walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
+}
+
+bool ContentChecker::checkMonster(const std::string& path, const std::string& at, vexa::Node* node,
+                                  vexa::Node* sectionNode, const CBlockGroup* group) {
+    const vexa::Node* keywordNode = node->getChildByName("root");
+    const MonsterKind* found =
+        keywordNode ? findMonsterKindOfKeyword(getCustomProperty(keywordNode)) : nullptr;
+    if (!found) return false;
+    const MonsterKind& kind = *found;
+    const std::string keyword = kind.keyword;
+    if (group) {
+        problem(path, at + ": a monster inside a block group is never made (place it in the section)");
+        return true;
+    }
+    if (!kind.make) {
+        problem(path, at + ": a '" + keyword + "' is never made from a layout");
+        return true;
+    }
+    const std::string missing = findMissingMonsterPart(kind, node);
+    if (!missing.empty()) {
+        problem(path, at + ": a '" + keyword + "' monster needs " + missing);
+        return true;
+    }
+    // Its skeleton, once per kind.
+    if (kind.skeletonJson && !_checkedSkeletons.count(kind.skeletonJson)) {
+        _checkedSkeletons.insert(kind.skeletonJson);
+        std::string error;
+        std::shared_ptr<const vexa::SkeletonData> data =
+            vexa::SkeletonData::loadFromFiles(kind.skeletonJson, kind.skeletonAtlas, 1.0f, &error);
+        if (!data) {
+            problem(kind.skeletonJson, "does not load as a skeleton (" + error + ")");
+        } else {
+            const std::string lacks = findMissingSkeletonPart(kind, *data);
+            if (!lacks.empty()) problem(kind.skeletonJson, "a '" + keyword + "' skeleton needs " + lacks);
+        }
+    }
+    const vexa::Vec2 feet = inSpaceOf(sectionNode, node, vexa::Vec2());
+    const float width = sectionNode->getContentSize().width;
+    if (kind.walksOnPedals) {
+        // It falls onto the plain pedal below its feet and patrols it.
+        std::vector<vexa::Rect> tops;
+        collectPedalTops(sectionNode, sectionNode, tops);
+        const bool onPedal = std::any_of(tops.begin(), tops.end(), [&feet](const vexa::Rect& r) {
+            const float drop = feet.y - r.getMaxY();
+            return feet.x >= r.getMinX() && feet.x <= r.getMaxX() && drop >= -2.0f && drop <= kMaxMonsterDrop;
+        });
+        if (!onPedal)
+            problem(path, at + ": a '" + keyword + "' needs a plain pedal under its feet (at most " +
+                              std::to_string(static_cast<int>(kMaxMonsterDrop)) + " px below) to patrol");
+    }
+    if (kind.followsPath) {
+        // Its waypoints are numbered 1 to N, and the path stays over the section's width.
+        std::vector<long long> numbers;
+        for (const vexa::Node* child : node->getChildren()) {
+            const long long n = waypointNumber(child->getName());
+            if (n < 0) continue;
+            numbers.push_back(n);
+            const vexa::Vec2 p = inSpaceOf(sectionNode, node, child->getPosition());
+            if (p.x < 0.0f || p.x > width)
+                problem(path,
+                        at + ": its waypoint '" + child->getName() + "' lies outside the section's width");
+        }
+        std::sort(numbers.begin(), numbers.end());
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            if (numbers[i] == static_cast<long long>(i) + 1) continue;
+            problem(path, at + ": its waypoints must be numbered movePos_1 to movePos_" +
+                              std::to_string(numbers.size()) + " without gaps or repeats");
+            break;
+        }
+    }
+    if (feet.x < 0.0f || feet.x > width)
+        problem(path, at + ": the monster stands outside the section's width");
+    vexa::RefPtr<CMonster> made(CMonsterMgr::getInstance()->createMonster(node));
+    if (!made) problem(path, at + ": the '" + keyword + "' monster cannot be built");
+    return true;
 }
 
 void ContentChecker::checkTree(const std::string& resDir) {

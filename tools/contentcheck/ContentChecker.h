@@ -3,18 +3,26 @@
 // the game does (through FileUtils, whose resource root the caller sets, and the layout loader).
 // A level must read, name only files that exist, describe its size, layers and sections and
 // result conditions in forms the game understands, and build into a world; a section layout
-// must load, have a size, use only known block keywords and give every block the nodes its
-// class looks up; the side walls and cloud band a layer names must have the nodes their builders
-// look up; the level table must list the chapters in a form the menus and the record
-// read, and the ranking file must offer enough rival portraits; every sound of the game's sound
-// table must exist where the game looks for it and be Ogg Vorbis. Each problem is one line
-// "PATH: what"; levels the table names that are not built yet are notes, not problems. Needs
-// a director with a view (the world reads the window size); creates no physics space.
+// must load, have a size, use only known block and monster keywords, give every block the nodes
+// its class looks up and every monster what its kind needs (its children and skeleton, a plain
+// pedal under a walker's feet, a glow-worm's waypoints numbered 1 to N over the section); the
+// side walls and cloud band a layer names must have the nodes their builders look up; the level
+// table must list the chapters in a form the menus and the record read, and the ranking file
+// must offer enough rival portraits; every sound of the game's sound table must exist where the
+// game looks for it and be Ogg Vorbis. Each problem is one line "PATH: what"; levels the table
+// names that are not built yet are notes, not problems. Needs a director with a view (the world
+// reads the window size); creates no physics space.
 
 #include "engine/base/Value.h"
 
+#include <set>
 #include <string>
 #include <vector>
+
+namespace vexa {
+class Node;
+}
+class CBlockGroup;
 
 namespace contentcheck {
 
@@ -44,6 +52,8 @@ public:
     /** Adds a problem found elsewhere (the configuration files): "PATH: what". */
     void addProblem(const std::string& path, const std::string& what) { problem(path, what); }
     const std::vector<std::string>& getProblems() const { return _problems; }
+    /** How far above its pedal's top a walking monster may stand (it falls onto it). */
+    static constexpr float kMaxMonsterDrop = 120.0f;
     /** Lines about content that is not there yet but is no fault (levels not built yet). */
     const std::vector<std::string>& getNotes() const { return _notes; }
     int getLevelCount() const { return _levels; }
@@ -66,10 +76,15 @@ private:
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
+    /** A node of a section (group: the block group it is in, or null) checked as a monster;
+     *  false when its keyword is no monster's. at names it in messages. */
+    bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node, vexa::Node* sectionNode,
+                      const CBlockGroup* group);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;
     std::vector<std::string> _checkedSections;
+    std::set<std::string> _checkedSkeletons;
     int _levels = 0;
     int _sections = 0;
     int _sounds = 0;

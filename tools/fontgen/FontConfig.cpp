@@ -83,6 +83,25 @@ bool parseFontConfig(const std::string& text, const std::string& fileName, const
         const size_t sp = line.find_first_of(" \t");
         const std::string key = line.substr(0, sp);
         const std::string rest = sp == std::string::npos ? std::string() : trim(line.substr(sp));
+        if (key == "word") {
+            // "word C TEXT": the character C draws TEXT (the rest of the line, or the text
+            // between double quotes; nothing after C is an empty glyph).
+            std::vector<char32_t> cp;
+            const size_t gap = rest.find_first_of(" \t");
+            const std::string first = rest.substr(0, gap);
+            if (first.empty() || !decodeUtf8(first, cp) || cp.size() != 1)
+                return fail("word takes one character, then the text it draws");
+            std::string text = gap == std::string::npos ? std::string() : trim(rest.substr(gap));
+            // Quotes keep blanks at the ends of the word ("Collect ").
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+                text = text.substr(1, text.size() - 2);
+            std::vector<char32_t> check;
+            if (!text.empty() && !decodeUtf8(text, check)) return fail("word text is not valid UTF-8");
+            if (cfg.words.count(cp[0])) return fail("word " + first + " is given twice");
+            cfg.words[cp[0]] = text;
+            cfg.glyphs.push_back(cp[0]);
+            continue;
+        }
         if (key == "chars") {
             // The rest of the line is taken as it stands, '#' included.
             if (rest.empty()) return fail("chars needs at least one character");

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@ struct FontConfig {
     std::string face;             // path of the TrueType file (made absolute against the font folder)
     int size = 32;                // point size at 72 dpi, i.e. pixels
     std::vector<char32_t> glyphs; // code points, sorted, no duplicates
-    Rgba fillTop;                 // fill colour at the top of the tallest glyph
-    Rgba fillBottom;              // fill colour at the baseline (same as fillTop: no gradient)
-    int outline = 0;              // outline width in pixels, 0: none
+    // Glyphs that draw a word: the code point's picture is this text set in the face (empty: a
+    // glyph that draws nothing and takes no room). Their code points are in glyphs too.
+    std::map<char32_t, std::string> words;
+    Rgba fillTop;    // fill colour at the top of the tallest glyph
+    Rgba fillBottom; // fill colour at the baseline (same as fillTop: no gradient)
+    int outline = 0; // outline width in pixels, 0: none
     Rgba outlineColour{0, 0, 0, 255};
     bool shadow = false; // a copy of the outlined glyph under it, shifted by shadowX/Y
     int shadowX = 0;     // pixels, right

@@ -74,18 +74,28 @@ std::string hex(char32_t c) {
     return buf;
 }
 
-// The glyph's coverage as rendered by SDL_ttf (one line tall) and where its pen origin lies.
-bool renderCoverage(TTF_Font* font, char32_t cp, Mask& mask, int& originX, std::string& error) {
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
-        error = "cannot measure glyph " + hex(cp) + ": " + SDL_GetError();
-        return false;
-    }
-    // SDL_ttf starts the pen at x 0, or further right when the glyph reaches left of its origin.
-    originX = std::max(0, -minx);
+// The glyph's coverage as rendered by SDL_ttf (one line tall) and where its pen origin lies;
+// a word glyph (word not null) is its text set as one line.
+bool renderCoverage(TTF_Font* font, char32_t cp, const std::string* word, Mask& mask, int& originX,
+                    std::string& error) {
     mask = Mask{};
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(font, cp, white);
+    SDL_Surface* rendered = nullptr;
+    if (word) {
+        originX = 0;
+        if (word->empty()) return true;
+        rendered = TTF_RenderUTF8_Blended(font, word->c_str(), white);
+    } else {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) {
+            error = "cannot measure glyph " + hex(cp) + ": " + SDL_GetError();
+            return false;
+        }
+        // SDL_ttf starts the pen at x 0, or further right when the glyph reaches left of its
+        // origin.
+        originX = std::max(0, -minx);
+        rendered = TTF_RenderGlyph32_Blended(font, cp, white);
+    }
     if (!rendered) return true; // nothing to draw (a space renders no surface in some versions)
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -105,6 +115,21 @@ bool renderCoverage(TTF_Font* font, char32_t cp, Mask& mask, int& originX, std::
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
+}
+
+// The code points of a word's UTF-8 text (the configuration checked it).
+std::vector<char32_t> decodeWord(const std::string& text) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + k < text.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out.push_back(c);
+        i += n;
+    }
+    return out;
 }
 
 // SDL_ttf counts its users, so a generator can start and stop it without disturbing others.
@@ -145,14 +170,19 @@ bool FontGenerator::generate(const FontConfig& config, std::string& error) {
     // The gradient runs from the top of the tallest glyph down to the baseline.
     int tallest = 1;
     for (char32_t cp : config.glyphs) {
-        if (!TTF_GlyphIsProvided32(font, cp)) {
-            error = "font " + config.face + " has no glyph " + hex(cp);
-            TTF_CloseFont(font);
-            return false;
+        // A word glyph needs every character of its text; a plain glyph its own.
+        std::vector<char32_t> needed{cp};
+        if (auto w = config.words.find(cp); w != config.words.end()) needed = decodeWord(w->second);
+        for (char32_t c : needed) {
+            if (!TTF_GlyphIsProvided32(font, c)) {
+                error = "font " + config.face + " has no glyph " + hex(c);
+                TTF_CloseFont(font);
+                return false;
+            }
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0)
+                tallest = std::max(tallest, maxy);
         }
-        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0)
-            tallest = std::max(tallest, maxy);
     }
     const float gradTop = static_cast<float>(_base - tallest);
     const float gradSpan = static_cast<float>(tallest);
@@ -165,15 +195,23 @@ bool FontGenerator::generate(const FontConfig& config, std::string& error) {
     for (char32_t cp : config.glyphs) {
         Mask cover;
         int originX = 0;
-        if (!renderCoverage(font, cp, cover, originX, error)) {
+        const auto word = config.words.find(cp);
+        const std::string* text = word == config.words.end() ? nullptr : &word->second;
+        if (!renderCoverage(font, cp, text, cover, originX, error)) {
             TTF_CloseFont(font);
             return false;
         }
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-        TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance);
+        if (text) {
+            // A word advances by its set width (an empty word by nothing at all).
+            int h = 0;
+            if (!text->empty()) TTF_SizeUTF8(font, text->c_str(), &advance, &h);
+        } else {
+            TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance);
+        }
         FontGlyph g;
         g.id = cp;
-        g.xadvance = advance + r + config.spacing;
+        g.xadvance = text && text->empty() ? 0 : advance + r + config.spacing;
 
         // The ink box of the coverage.
         int x0 = cover.w, y0 = cover.h, x1 = -1, y1 = -1;
@@ -252,6 +290,8 @@ bool FontGenerator::generate(const FontConfig& config, std::string& error) {
     _kernings.clear();
     for (char32_t a : config.glyphs) {
         for (char32_t b : config.glyphs) {
+            // Words are not kerned against their neighbours.
+            if (config.words.count(a) || config.words.count(b)) continue;
             const int amount = TTF_GetFontKerningSizeGlyphs32(font, a, b);
             if (amount != 0) _kernings.push_back({a, b, amount});
         }

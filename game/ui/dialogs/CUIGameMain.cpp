@@ -1,3 +1,5 @@
+// CUIGameMain: the widgets, the buttons, the touch area and the per-frame update.
+
 #include "game/ui/dialogs/CUIGameMain.h"
 
 #include "game/app/CEventMgr.h"
@@ -5,30 +7,46 @@
 #include "game/app/GameHelpers.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
-#include "game/app/scenes/StartScene.h"
 #include "game/player/CPlayer.h"
+#include "game/player/items/CGameItem.h"
+#include "game/player/items/GAME_ITEM_TYPE.h"
+#include "game/record/CGameRecordDataMgr.h"
+#include "game/record/CtGuide.h"
 #include "game/ui/CUISystem.h"
+#include "game/ui/DialogWidgets.h"
+#include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
+#include "game/world/CResultCondition_Time.h"
+#include "game/world/CResultCondition_height.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouchOneByOne.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Helper.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+using namespace dialogwidgets;
+
 namespace {
 
-void setLabel(vexa::Node* node, const std::string& text) {
-    if (auto* bm = dynamic_cast<vexa::ui::TextBMFont*>(node))
-        bm->setString(text);
-    else if (auto* t = dynamic_cast<vexa::ui::Text*>(node))
-        t->setString(text);
+// A percentage of value over limit, 0 .. 100; a limit of 0 or less (a goal met from the start)
+// fixes the gauge at full instead of dividing by it.
+float percentOf(float value, float limit) {
+    if (!(limit > 0.0f)) return 100.0f;
+    return std::clamp(value / limit * 100.0f, 0.0f, 100.0f);
+}
+
+// The time-freeze item is a kind of the items' table (the items are made by their own kinds);
+// until that kind exists the button has no item to use.
+CGameItem* makeTimeFreezeItem(float) {
+    return nullptr;
 }
 
 } // namespace
@@ -46,13 +64,60 @@ CGameWorld* CUIGameMain::world() {
     return worlds ? worlds->getFrontGameWorld() : nullptr;
 }
 
+CPlayer* CUIGameMain::player() {
+    CGameWorld* w = world();
+    return w ? w->getPlayer() : nullptr;
+}
+
+CGameResultChecker* CUIGameMain::checker() const {
+    return _checker.get();
+}
+
 bool CUIGameMain::init(const std::string& fileName) {
     if (!CBaseUIDialog::init(fileName)) return false;
+    vexa::Node* root = getRootNode();
     // The HUD spans the screen as it is; its corners are laid out by the layout's rules.
-    vexa::ui::Helper::setSizeAndLayout(getRootNode(), vexa::Director::getInstance()->getVisibleSize());
-    bindButton("Button_pause", [this] { onPause(); });
+    vexa::ui::Helper::setSizeAndLayout(root, vexa::Director::getInstance()->getVisibleSize());
+
+    _heightBar = replaceWithGauge(root, "Sprite_height", vexa::ProgressTimer::Type::BAR, false);
+    if (_heightBar) {
+        _heightBar->setMidpoint(vexa::Vec2(1.0f, 0.0f));
+        _heightBar->setBarChangeRate(vexa::Vec2(0.0f, 1.0f));
+        _heightBar->setPercentage(0.0f);
+    }
+    _clock = replaceWithGauge(root, "Sprite_time", vexa::ProgressTimer::Type::RADIAL, true);
+    _subClock = replaceWithGauge(root, "Sprite_time_sub", vexa::ProgressTimer::Type::RADIAL, true);
+    _countdownRing = replaceWithGauge(root, "countdowms", vexa::ProgressTimer::Type::RADIAL, true);
+    _itemRing = replaceWithGauge(root, "ItemCountdowms", vexa::ProgressTimer::Type::RADIAL, true);
+    for (vexa::ProgressTimer* full : {_clock, _subClock, _countdownRing})
+        if (full) full->setPercentage(100.0f);
+    if (_itemRing) _itemRing->setPercentage(0.0f);
+
+    if (vexa::Node* n = getNodeChildRecursive("ArmatureNode_time")) n->setLocalZOrder(50);
+    if (vexa::Node* hand = getNodeChildRecursive("clock_hand")) hand->setLocalZOrder(-100);
+    if (vexa::Node* dot = getNodeChildRecursive("clock_dot"))
+        dot->setLocalZOrder((_clock ? _clock->getLocalZOrder() : 0) + 10);
+    // Everything that a goal, a countdown or an event shows starts hidden.
+    for (const char* name :
+         {"Sprite_height", "Sprite_time", "Sprite_time_sub", "ArmatureNode_time", "clock_dot",
+          "Image_timeAndHeight", "Image_bgCoinAbout", "tooltipsGoal", "Image_timefreeze", "Panel_djs",
+          "countdowmbg", "djs1num", "readyImg", "useItem1", "Image_bosshint", "img_bouns",
+          "ArmatureNode_boss", "Image_stageinfo"})
+        setShown(getNodeChildRecursive(name), false);
+
     CGameWorld* w = world();
-    if (vexa::Node* jl = getNodeChildRecursive("LBL_jl")) jl->setVisible(w && w->type() == 2);
+    const bool endless = w && w->type() == 2;
+    setShown(getNodeChildRecursive("LBL_jl"), endless);
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (endless && record && record->isSelectItem(GIT_TIMEFREEZE))
+        setShown(getNodeChildRecursive("useItem1"), true);
+    // The tutorial's runs cannot be paused.
+    if (CtGuide* guide = CtGuide::getInstance(); guide && guide->isGuideing())
+        setShown(getNodeChildRecursive("Button_pause"), false);
+
+    bindButton("Button_pause", [this] { onPause(); });
+    bindButton("useItem1", [this] { onUseTimeFreeze(); });
+
     if (vexa::Node* touch = getNodeChildRecursive("Panel_touch")) {
         auto* area = dynamic_cast<vexa::ui::Widget*>(touch);
         vexa::EventListenerTouchOneByOne* l = vexa::EventListenerTouchOneByOne::create();
@@ -68,7 +133,7 @@ bool CUIGameMain::init(const std::string& fileName) {
                 l, touch);
         }
     }
-    getRootNode()->schedule([this](float dt) { update(dt); }, kUpdateKey);
+    root->schedule([this](float dt) { update(dt); }, kUpdateKey);
     setbxf(0);
     setjl(0.0f);
     return true;
@@ -77,7 +142,16 @@ bool CUIGameMain::init(const std::string& fileName) {
 void CUIGameMain::uiOnEnter() {
     CBaseUIDialog::uiOnEnter();
     initUserEventLse();
-    if (UserEventLse* l = getUserEventLse()) l->addNoticeOEC(UEC_GAME);
+    if (UserEventLse* l = getUserEventLse())
+        l->addNoticeOEC(UEC_GAME)->addNoticeOEC(UEC_MONSTER)->addNoticeOEC(UEC_PLAYER_STATE);
+    refreshGameLimitInfo();
+    // Role 3's story runs count their first seconds on the sub-clock until its time rewind.
+    CGameWorld* w = world();
+    CPlayer* p = player();
+    if (w && p && w->type() == 1 && p->getPlayerType() == 3 && _gameLimitType1 == GAMELIMIT_GAUGE_TIME) {
+        setShown(_clock, false);
+        setShown(_subClock, true);
+    }
 }
 
 void CUIGameMain::uiOnExit() {
@@ -85,58 +159,113 @@ void CUIGameMain::uiOnExit() {
     CBaseUIDialog::uiOnExit();
 }
 
-bool CUIGameMain::onUserEvent(USER_EVENTDATA e) {
-    if (e.getEventClass() == UEC_GAME && e.getEventCodeInt() == UEV_GAME_STATE_CHANGED) {
-        onRunEnded(e.getEventData().asInt());
-        return true;
-    }
-    return false;
+// ---- what the HUD shows ---------------------------------------------------------------------
+
+void CUIGameMain::setTimePrecent(float p) {
+    if (_clock) _clock->setPercentage(100.0f - p);
+    if (vexa::Node* hand = getNodeChildRecursive("clock_hand")) hand->setRotation(p * 3.6f);
+}
+
+void CUIGameMain::setTimePrecent_sub(float p) {
+    if (_subClock) _subClock->setPercentage(100.0f - p);
+    if (vexa::Node* hand = getNodeChildRecursive("clock_hand")) hand->setRotation(-p * 3.6f);
+}
+
+void CUIGameMain::setHeightPrecent(float p) {
+    if (_heightBar) _heightBar->setPercentage(p);
+}
+
+void CUIGameMain::setGoalInfo(int done, int target) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d/%d", done, target);
+    setText(getNodeChildRecursive("LBL_mbNum"), text);
+}
+
+void CUIGameMain::setjl(float height) {
+    char text[32];
+    const float metres = std::floor(height / 10.0f);
+    std::snprintf(text, sizeof text, "%d m",
+                  std::isfinite(metres) ? static_cast<int>(std::clamp(metres, -1e9f, 1e9f)) : 0);
+    setText(getNodeChildRecursive("LBL_jl"), text);
 }
 
 void CUIGameMain::setbxf(int score) {
     char text[32];
     std::snprintf(text, sizeof text, "%d", score);
-    setLabel(getNodeChildRecursive("LBL_bxf"), text);
-}
-
-void CUIGameMain::setjl(float height) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d m", static_cast<int>(std::floor(height / 10.0f)));
-    setLabel(getNodeChildRecursive("LBL_jl"), text);
+    setText(getNodeChildRecursive("LBL_bxf"), text);
 }
 
 void CUIGameMain::update(float) {
     CGameWorld* w = world();
-    CPlayer* player = w ? w->getPlayer() : nullptr;
-    if (!player) return;
-    setbxf(player->getManifestationScore());
-    setjl(player->getPlayerHeight());
+    CPlayer* p = w ? w->getPlayer() : nullptr;
+    if (p) {
+        setbxf(p->getManifestationScore());
+        setjl(p->getPlayerHeight());
+    }
+    CGameResultChecker* c = checker();
+    if (!c || !w) return;
+    const float elapsed = std::max(w->getThisGameUseTime(), 0.0f);
+    if (_gameLimitType1 == GAMELIMIT_GAUGE_TIME) {
+        const auto* time =
+            static_cast<const CResultCondition_Time*>(c->getCondition(CResultCondition::TYPE_TIME));
+        const bool rewindPending = p && !p->isTimeRewindSpent();
+        if (!rewindPending || w->type() == 2)
+            setTimePrecent(percentOf(elapsed, time ? time->target : 0.0f));
+        else
+            setTimePrecent_sub(percentOf(elapsed, 6.0f));
+    } else if (_gameLimitType1 == GAMELIMIT_GAUGE_HEIGHT) {
+        const auto* height =
+            static_cast<const CResultCondition_height*>(c->getCondition(CResultCondition::TYPE_HEIGHT));
+        setHeightPrecent(percentOf(p ? p->getPlayerHeight() : 0.0f, height ? height->target : 0.0f));
+    }
+    if (_gameLimitType2 == GAMELIMIT_COUNTER_NONE || !p) return;
+    int done = 0;
+    switch (_gameLimitType2) {
+    case GAMELIMIT_COUNTER_SCORE:
+        done = p->getManifestationScore();
+        break;
+    case GAMELIMIT_COUNTER_GLOWWORM:
+        done = p->getGlowwormNum();
+        break;
+    case GAMELIMIT_COUNTER_HEIGHT:
+        done = pixelHeight2m(p->getPlayerHeight());
+        break;
+    case GAMELIMIT_COUNTER_ALL_COINS:
+        done = p->getGoldCoinNum();
+        break;
+    default:
+        done = p->getOneCoinNum(_gameLimitType2);
+        break;
+    }
+    setGoalInfo(done, counterTarget());
 }
+
+// ---- buttons --------------------------------------------------------------------------------
 
 void CUIGameMain::onPause() {
     CGameWorld* w = world();
+    // Only a run in play pauses (not during the resume countdown, not after its end).
     if (!w || w->getGameState() != EGS_PLAYING || w->isPaused()) return;
     w->pause();
     CUISystem* ui = CUISystem::getInstance();
-    if (ui && ui->showDialog(DT_PAUSE)) return;
-    // No pause dialog yet: the pause button is the way back to the menu.
-    backToMenu();
+    if (!ui || !ui->showDialog(DT_PAUSE)) w->resume();
 }
 
-void CUIGameMain::onRunEnded(int gameState) {
-    if (CSceneMgr::getInstance()->getCurSceneType() != CSceneMgr::kGameSceneTag) return;
-    CUISystem* ui = CUISystem::getInstance();
-    if (gameState == EGS_WON) {
-        if (ui && ui->showDialog(DT_WIN)) return;
-    } else if (gameState == EGS_LOST) {
-        if (ui && (ui->showDialog(DT_LOST2) || ui->showDialog(DT_LOST))) return;
-    } else {
-        return;
-    }
-    // No result dialog yet: back to the menu after a moment on the finished run.
-    getRootNode()->scheduleOnce([this](float) { backToMenu(); }, kBackToMenuDelay, kBackToMenuKey);
+void CUIGameMain::onUseTimeFreeze() {
+    CSceneMgr* scenes = CSceneMgr::getInstance();
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (!scenes || scenes->getCurSceneType() != CSceneMgr::kGameSceneTag) return;
+    if (!record || record->getItemNum(GIT_TIMEFREEZE) <= 0) return;
+    vexa::RefPtr<CGameItem> item(makeTimeFreezeItem(kTimeFreezeTime));
+    useTimeFreezeItem(item.get());
 }
 
-void CUIGameMain::backToMenu() {
-    if (CSceneMgr* scenes = CSceneMgr::getInstance()) scenes->runScene(StartScene::createScene());
+bool CUIGameMain::useTimeFreezeItem(CGameItem* item) {
+    CPlayer* p = player();
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (!item || !p || !record || record->getItemNum(GIT_TIMEFREEZE) <= 0) return false;
+    // A player that refuses the item (a dead one) keeps it in stock.
+    if (!p->useItem(item)) return false;
+    if (record->subItem(GIT_TIMEFREEZE, 1) <= 0) setShown(getNodeChildRecursive("useItem1"), false);
+    return true;
 }

@@ -362,7 +362,9 @@ TEST(UserDefault, SharedInstanceLivesInTheWritableDirectory) {
 // A writer process killed at random moments: afterwards the store opens cleanly and holds a
 // consistent prefix of the write stream. Step s writes key (s % kKeys) with the value s, as
 // an integer in even rounds of the keys and as a string in odd ones, so the kind column must
-// change together with the value.
+// change together with the value. The store commits on its writer thread, each set as it comes
+// in even rounds and once per marked frame (every third step) in odd ones; every fifth step the
+// writer drains (flush) and tells the parent, and no drained step may be missing afterwards.
 TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
     constexpr int kKeys = 7;
     constexpr int kRounds = 16;
@@ -375,15 +377,18 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int ready[2];
+        int ready[2], drained[2];
         ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(drained), 0);
         const long long start = committed + 1;
+        const bool byFrame = round % 2 == 1;
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(ready[0]);
+            close(drained[0]);
             auto s = UserDefault::createAtPath(path);
-            if (!s || s->isInMemory()) _exit(3);
+            if (!s || s->isInMemory() || !s->hasWriterThread()) _exit(3);
             (void)!write(ready[1], "r", 1);
             for (long long step = start;; ++step) {
                 const std::string key = keyName(step % kKeys);
@@ -391,9 +396,15 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
                 const bool ok = asText ? s->setStringForKey(key, std::to_string(step))
                                        : s->setIntegerForKey(key, static_cast<int>(step));
                 if (!ok) _exit(4);
+                if (byFrame && step % 3 == 0) s->endFrame();
+                if (step % 5 == 0) {
+                    if (!s->flush()) _exit(5);
+                    (void)!write(drained[1], &step, sizeof step);
+                }
             }
         }
         close(ready[1]);
+        close(drained[1]);
         char c = 0;
         ASSERT_EQ(read(ready[0], &c, 1), 1);
         close(ready[0]);
@@ -403,6 +414,10 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "writer ended by itself: " << status;
+        long long acknowledged = 0, step = 0;
+        while (read(drained[0], &step, sizeof step) == static_cast<ssize_t>(sizeof step))
+            acknowledged = step;
+        close(drained[0]);
 
         auto s = UserDefault::createAtPath(path);
         ASSERT_TRUE(s);
@@ -417,7 +432,8 @@ TEST(UserDefault, KilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
             isText[k] = !s->getDataForKey(key).isNull(); // only a string reads as data
             newest = std::max(newest, value[k]);
         }
-        ASSERT_GE(newest, committed); // nothing committed earlier went missing
+        ASSERT_GE(newest, committed);    // nothing committed earlier went missing
+        ASSERT_GE(newest, acknowledged); // nor anything a completed drain saw saved
         for (int k = 0; k < kKeys; ++k) {
             // Every step up to the newest one was committed before it, so each key holds
             // the last step <= newest that wrote it.
@@ -459,6 +475,7 @@ TEST(UserDefault, AStoreThatRefusesWritesKeepsTheValuesForTheSessionAndSaysSoOnc
     s->setRetryDelay(std::chrono::milliseconds(0)); // every write tries the file again
     ASSERT_TRUE(s->setIntegerForKey("a", 1));
     ASSERT_TRUE(s->setStringForKey("gone", "x"));
+    ASSERT_TRUE(s->flush()); // in the file before the lock below
 
     // Another process's write lock: every write is refused while it is held.
     sqlite3* other = nullptr;
@@ -485,6 +502,7 @@ TEST(UserDefault, AStoreThatRefusesWritesKeepsTheValuesForTheSessionAndSaysSoOnc
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_TRUE(s->setIntegerForKey("d", 4));
+    EXPECT_TRUE(s->flush());
     EXPECT_FALSE(s->hasUnsavedChanges());
     s.reset();
     s = UserDefault::createAtPath(path);
@@ -542,4 +560,59 @@ TEST(UserDefault, StoresThatCannotBeReadOrWrittenAreNoDamage) {
     EXPECT_TRUE(testsupport::readFile(unreadable) == before);
     EXPECT_EQ(UserDefault::createAtPath(readOnly)->getStringForKey("record"), "kept");
     EXPECT_TRUE(fs::is_directory(dir.file("folder.sqlite")));
+}
+
+TEST(UserDefault, TheWriterThreadCommitsAFramesWritesAsOneTransaction) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    auto s = UserDefault::createAtPath(path);
+    ASSERT_TRUE(s && s->hasWriterThread());
+    // What the file holds, read by a connection of its own.
+    auto inFile = [&path](const std::string& key) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out = sqlite3_step(st) == SQLITE_ROW ? std::to_string(sqlite3_column_int(st, 0)) : "-";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    };
+
+    // Once the host marks frames, what a frame sets waits for its end, and reads see it at once.
+    s->endFrame();
+    const unsigned long long before = s->getCommitCount();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(s->setIntegerForKey("k" + std::to_string(i), i + 10));
+    ASSERT_TRUE(s->setIntegerForKey("k0", 99)); // the newest value of a key is the one kept
+    EXPECT_EQ(s->getIntegerForKey("k0"), 99);
+    EXPECT_EQ(s->getIntegerForKey("k4"), 14);
+    EXPECT_TRUE(s->hasUnsavedChanges());
+    EXPECT_EQ(inFile("k0"), "-");
+    s->endFrame();
+    ASSERT_TRUE(s->flush()); // waits for the writer
+    EXPECT_EQ(s->getCommitCount(), before + 1);
+    EXPECT_EQ(inFile("k0"), "99");
+    EXPECT_EQ(inFile("k4"), "14");
+    EXPECT_FALSE(s->hasUnsavedChanges());
+
+    // A drain with nothing set, and a delete that waits for the frame like a set.
+    EXPECT_TRUE(s->flush());
+    ASSERT_TRUE(s->deleteValueForKey("k1"));
+    EXPECT_EQ(s->getIntegerForKey("k1", -1), -1);
+    EXPECT_EQ(inFile("k1"), "11");
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(inFile("k1"), "-");
+
+    // Without the writer thread every set is committed before it returns.
+    s->setWriterThread(false);
+    EXPECT_FALSE(s->hasWriterThread());
+    ASSERT_TRUE(s->setIntegerForKey("k2", 7));
+    EXPECT_EQ(inFile("k2"), "7");
+    s->setWriterThread(true);
+    ASSERT_TRUE(s->setIntegerForKey("k3", 8));
+    s.reset(); // the end drains
+    EXPECT_EQ(inFile("k3"), "8");
+    EXPECT_EQ(UserDefault::createAtPath(path)->getIntegerForKey("k0"), 99);
 }

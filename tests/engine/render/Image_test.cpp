@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,23 @@ protected:
     }
     testsupport::TempDir dir;
 };
+
+TEST_F(ImageTest, OpaqueWhenEveryPixelHasFullAlpha) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> rgba;
+        int w, h;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"all opaque", {1, 2, 3, 255, 4, 5, 6, 255}, 2, 1, true},
+        {"the last pixel translucent", {1, 2, 3, 255, 4, 5, 6, 254}, 2, 1, false},
+        {"transparent black", {0, 0, 0, 0}, 1, 1, false},
+        {"empty", {}, 0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vexa::Image(c.w, c.h, c.rgba).isOpaque(), c.opaque) << c.name;
+}
 
 TEST_F(ImageTest, PngRoundTripKeepsEveryPixelAndTheHeaderTellsTheSides) {
     std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0,  255, 0,
@@ -144,4 +162,38 @@ TEST_F(ImageTest, OversizedOrDamagedFilesAreRefusedAndLeaveTheImageEmpty) {
     Image missing;
     EXPECT_FALSE(missing.initWithFile(dir.file("absent.png")));
     EXPECT_FALSE(missing.initWithFile(dir.path())) << "a directory";
+
+    // Decoding straight into rows refuses the same files, and rows of other sides.
+    std::vector<uint8_t> rows(8 * 8 * 4);
+    for (const auto& [name, bytes] : cases)
+        EXPECT_FALSE(Image::decodePngInto(bytes.data(), bytes.size(), 8, 8, rows.data(), 8 * 4)) << name;
+    std::vector<uint8_t> good = pngOf(8, 8);
+    EXPECT_TRUE(Image::decodePngInto(good.data(), good.size(), 8, 8, rows.data(), 8 * 4));
+    EXPECT_FALSE(Image::decodePngInto(good.data(), good.size(), 8, 7, rows.data(), 8 * 4)) << "other sides";
+    EXPECT_FALSE(Image::decodePngInto(good.data(), good.size(), 8, 8, rows.data(), 8 * 3))
+        << "rows too short";
+}
+
+TEST_F(ImageTest, DecodingIntoRowsGivesThePixelsOfEveryShippedPicture) {
+    // Textures of PNG files are decoded straight into the renderer's memory; the pixels must
+    // be the ones the image decoder gives, rows apart by any pitch.
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(HOPLA_RES_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        ++files;
+        const std::string path = entry.path().string();
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(Image::readFile(path, bytes)) << path;
+        Image decoded;
+        ASSERT_TRUE(decoded.initWithData(bytes.data(), bytes.size())) << path;
+        const int w = decoded.getWidth(), h = decoded.getHeight(), pitch = w * 4 + 12;
+        std::vector<uint8_t> rows(static_cast<std::size_t>(pitch) * h);
+        ASSERT_TRUE(Image::decodePngInto(bytes.data(), bytes.size(), w, h, rows.data(), pitch)) << path;
+        for (int y = 0; y < h; ++y)
+            ASSERT_TRUE(std::equal(rows.begin() + static_cast<long>(y) * pitch,
+                                   rows.begin() + static_cast<long>(y) * pitch + w * 4,
+                                   decoded.getPixels().begin() + static_cast<long>(y) * w * 4))
+                << path << " row " << y;
+    }
+    EXPECT_GT(files, 10);
 }

@@ -8,8 +8,11 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +245,101 @@ TEST_F(RendererTest, SpritesDrawWithTheirDisplayedColourAndOpacity) {
     EXPECT_COLOR_NEAR(pixelAt(500, 300), Color4B::WHITE, 0);
 }
 
+TEST_F(RendererTest, OpaqueDrawingGivesThePictureOfBlending) {
+    // Opaque pixels are drawn without blending and the clear is left out under a picture that
+    // covers the target; every frame must come out as it does with both switched off. Before
+    // each case a magenta frame fills the target, which a clear wrongly left out would show.
+    Texture2D* sky = makeTexture("sky", 16, 32, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(40 + 8 * y), static_cast<uint8_t>(90 + 4 * x), 230, 255);
+    });
+    Texture2D* framed = makeTexture("framed", 8, 8, [](int x, int y) {
+        bool edge = x == 0 || y == 0 || x == 7 || y == 7;
+        return Color4B(250, 200, 20, edge ? 0 : 255);
+    });
+    Texture2D* magenta = solidTexture("magenta", 4, 4, Color4B(255, 0, 255, 255));
+    ASSERT_TRUE(sky->isOpaque());
+    ASSERT_FALSE(framed->isOpaque());
+    struct Case {
+        const char* name;
+        float skyY, skyW, skyH, skyRotation;
+        uint8_t skyOpacity;
+        bool clearSkipped;
+    };
+    const Case cases[] = {
+        {"a picture that covers the target", 540, 648, 1080, 0, 255, true},
+        {"a picture larger than the target", 540, 900, 1400, 0, 255, true},
+        {"a picture one row short of the target", 540.5f, 648, 1079, 0, 255, false},
+        {"a picture turned a quarter", 540, 1100, 1100, 90, 255, false},
+        {"a faded picture", 540, 648, 1080, 0, 200, false},
+        {"no picture", 540, 0, 0, 0, 255, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pictures[2];
+        for (bool opaque : {true, false}) {
+            renderer->setOpaqueDrawing(opaque);
+            Node* fill = box(magenta, 324, 540, 648, 1080);
+            scene->addChild(fill);
+            renderFrame();
+            fill->removeFromParent();
+            Node* content = Node::create();
+            scene->addChild(content);
+            if (c.skyW > 0) {
+                Sprite* back = box(sky, 324, c.skyY, c.skyW, c.skyH);
+                back->setRotation(c.skyRotation);
+                back->setOpacity(c.skyOpacity);
+                content->addChild(back);
+            }
+            content->addChild(box(framed, 200, 300, 120, 120)); // blended edges
+            Sprite* faded = box(sky, 450, 300, 100, 100);
+            faded->setOpacity(100);
+            content->addChild(faded);
+            Sprite* tinted = box(sky, 324, 700, 100, 100);
+            tinted->setColor(Color3B(255, 120, 0));
+            content->addChild(tinted);
+            DrawNode* shapes = DrawNode::create();
+            shapes->drawSolidRect(Vec2(20, 900), Vec2(120, 1000), Color4F(0.2f, 0.8f, 0.3f, 1.0f));
+            shapes->drawSolidRect(Vec2(60, 940), Vec2(200, 1040), Color4F(1.0f, 1.0f, 1.0f, 0.5f));
+            content->addChild(shapes);
+            renderFrame();
+            content->removeFromParent();
+            pictures[opaque ? 0 : 1] = frame.getPixels();
+            if (opaque) {
+                EXPECT_EQ(renderer->getLastOpaqueStats().clearSkipped, c.clearSkipped);
+                // The picture's own batch, when it is opaque (the others mix opaque and
+                // translucent pixels).
+                EXPECT_EQ(renderer->getLastOpaqueStats().unblendedBatches,
+                          c.skyW > 0 && c.skyOpacity == 255 ? 1u : 0u);
+            } else {
+                EXPECT_EQ(renderer->getLastOpaqueStats().unblendedBatches, 0u);
+            }
+        }
+        EXPECT_TRUE(pictures[0] == pictures[1]);
+    }
+
+    // Bars beside an output area are only ever cleared: a picture that covers the area leaves
+    // the clear in place (magenta drawn over the whole output before must not show in them).
+    renderer->setOpaqueDrawing(true);
+    Director* d = Director::getInstance();
+    d->setRenderer(nullptr);
+    renderer = OffscreenRenderer::create(1200, 600);
+    d->setRenderer(renderer.get());
+    d->getView()->setFrameSize(1200, 600);
+    Node* fill = box(magenta, 324, 540, 2000, 2000);
+    scene->addChild(fill);
+    renderFrame();
+    fill->removeFromParent();
+    renderer->setOutputArea(PixelRect{375, 0, 450, 600});
+    d->getView()->setFrameSize(450, 600);
+    scene->addChild(box(sky, 324, 432, 648, 864));
+    renderFrame();
+    EXPECT_FALSE(renderer->getLastOpaqueStats().clearSkipped);
+    Image whole;
+    ASSERT_TRUE(renderer->captureOutput(whole));
+    for (int x : {0, 374, 825, 1199})
+        EXPECT_EQ(whole.getPixelRGBA(x, 300), 0x000000ffu) << "bar at x " << x;
+}
+
 TEST_F(RendererTest, ARectangleWiderThanARepeatingTextureTilesIt) {
     // 4 x 2 texels: the left half red, the right half blue.
     Texture2D* stripes = makeTexture("stripes", 4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; });
@@ -304,27 +402,105 @@ TEST_F(RendererTest, BatchesConsecutiveQuadsOfOneTextureAndBlendMode) {
     }
 }
 
-TEST_F(RendererTest, TexturesUploadOnFirstUseAndGoWithTheCacheOrTheRenderer) {
+TEST_F(RendererTest, TexturesUploadWhenMadeAndGoWithTheCacheOrTheRenderer) {
+    // Made while the director has a renderer: uploaded at once, and the texture lets its own
+    // copy of the pixels go.
+    const std::size_t liveBefore = Texture2D::getLiveBytes();
     Texture2D* t = solidTexture("t", 4, 4, kRed);
-    EXPECT_EQ(t->getBackendHandle(), nullptr);
+    EXPECT_NE(t->getBackendHandle(), nullptr);
+    EXPECT_TRUE(t->getImage().isEmpty());
+    EXPECT_EQ(t->getPixelsWide(), 4);
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore + 4 * 4 * 4);
+    EXPECT_GE(Texture2D::getPeakBytes(), Texture2D::getLiveBytes());
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
     scene->addChild(box(t, 100, 100, 10, 10));
     renderFrame();
-    EXPECT_NE(t->getBackendHandle(), nullptr);
-    EXPECT_EQ(renderer->getUploadedTextureCount(), 1u);
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), kRed, 0);
+    // New pixels (a video frame, here of another size) are uploaded at the next draw and taken
+    // over as well; the picture bytes follow the size.
+    std::vector<uint8_t> blue(8 * 8 * 4);
+    for (std::size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = 255;
+        blue[i + 3] = 255;
+    }
+    ASSERT_TRUE(t->updateImage(Image(8, 8, blue)));
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore + 8 * 8 * 4);
+    renderFrame();
+    EXPECT_COLOR_NEAR(pixelAt(100, 100), kBlue, 0);
+    EXPECT_TRUE(t->getImage().isEmpty());
+    EXPECT_EQ(t->getPixelsWide(), 8);
     scene->removeAllChildren();
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
     EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore);
 
-    // A renderer that goes first leaves the texture usable by the next one.
-    Texture2D* u = solidTexture("u", 4, 4, kGreen);
-    scene->addChild(Camera::createDefaultCamera());
-    scene->addChild(box(u, 100, 100, 10, 10));
-    renderFrame();
+    // Made without a renderer: uploaded on first use. A renderer that goes first hands the
+    // pixels back, so the next one draws the same picture; so does one that takes a texture
+    // over from a renderer still alive. Pictures of two texels a side are uploaded doubled and
+    // come back as they were.
     Director::getInstance()->setRenderer(nullptr);
+    Texture2D* u = makeTexture("u", 3, 2, [](int x, int y) { return Color4B(80 * x, 120 * y, 200, 255); });
+    EXPECT_EQ(u->getBackendHandle(), nullptr);
+    EXPECT_FALSE(u->getImage().isEmpty());
+    const std::vector<uint8_t> pixels = u->getImage().getPixels();
+    Director::getInstance()->setRenderer(renderer.get());
+    scene->addChild(Camera::createDefaultCamera());
+    Sprite* s = box(u, 100, 100, 30, 20);
+    s->getTexture()->setFilter(Texture2D::Filter::NEAREST);
+    scene->addChild(s);
+    renderFrame();
+    EXPECT_TRUE(u->getImage().isEmpty());
+    const std::vector<uint8_t> first = frame.getPixels();
+    std::unique_ptr<OffscreenRenderer> other = OffscreenRenderer::create(648, 1080);
+    Director::getInstance()->setRenderer(other.get());
+    Director::getInstance()->mainLoop(); // taken over while the first renderer lives
+    EXPECT_EQ(renderer->getUploadedTextureCount(), 0u);
+    EXPECT_EQ(other->getUploadedTextureCount(), 1u);
+    Director::getInstance()->setRenderer(nullptr);
+    other.reset(); // goes first: the texture has its pixels again
+    ASSERT_FALSE(u->getImage().isEmpty());
+    EXPECT_EQ(u->getImage().getPixels(), pixels);
     renderer = OffscreenRenderer::create(648, 1080);
     Director::getInstance()->setRenderer(renderer.get());
     renderFrame();
-    EXPECT_COLOR_NEAR(pixelAt(100, 100), kGreen, 0);
+    EXPECT_EQ(frame.getPixels(), first);
+}
+
+TEST_F(RendererTest, APictureFileIsDecodedStraightIntoTheRenderer) {
+    // The texture of a PNG file never holds the picture itself: it is decoded into the
+    // renderer's texture, and comes back when the renderer goes first.
+    testsupport::TempDir dir;
+    std::vector<uint8_t> px(6 * 5 * 4);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 29);
+    ASSERT_TRUE(Image(6, 5, px).saveToPNG(dir.file("pic.png")));
+    px[3] = 17; // one translucent texel
+    ASSERT_TRUE(Image(6, 5, px).saveToPNG(dir.file("soft.png")));
+    testsupport::writeFile(dir.file("bad.png"), "\x89PNG\r\n\x1a\n but nothing after the signature");
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const std::size_t liveBefore = Texture2D::getLiveBytes();
+    EXPECT_EQ(cache->addImage(dir.file("bad.png")), nullptr);
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore);
+    Texture2D* t = cache->addImage(dir.file("pic.png"));
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->getImage().isEmpty());
+    EXPECT_NE(t->getBackendHandle(), nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 6);
+    EXPECT_EQ(t->getPixelsHigh(), 5);
+    EXPECT_TRUE(t->isOpaque());
+    EXPECT_FALSE(cache->addImage(dir.file("soft.png"))->isOpaque());
+    EXPECT_EQ(Texture2D::getLiveBytes(), liveBefore + 2 * 6 * 5 * 4);
+    Sprite* s = box(t, 324, 540, 60, 50);
+    s->getTexture()->setFilter(Texture2D::Filter::NEAREST);
+    scene->addChild(s);
+    renderFrame();
+    px[3] = 255;
+    // The top left texel, as the picture holds it.
+    EXPECT_COLOR_NEAR(pixelAt(295, 564), Color4B(px[0], px[1], px[2], 255), 0);
+    Director::getInstance()->setRenderer(nullptr);
+    renderer.reset();
+    ASSERT_FALSE(t->getImage().isEmpty());
+    EXPECT_EQ(t->getImage().getPixels(), px);
 }
 
 TEST_F(RendererTest, QuarterTurnsKeepThePictureTheRightWayRound) {

@@ -49,13 +49,20 @@ TEST_F(StateSysTest, TheTablesAgreeWithTheStateKinds) {
 }
 
 TEST_F(StateSysTest, ATargetWhoseStateIsNotBuiltIsRefused) {
-    // No movement state class exists in the game yet: "start" is allowed from init, but there
-    // is nothing to enter.
-    EXPECT_EQ(player->getPlayerStateType(), PS_INIT);
-    EXPECT_FALSE(player->onPlayerStateEvent("start", USER_EVENTDATA()));
-    EXPECT_EQ(sys->getCurState(), nullptr);
-    EXPECT_EQ(player->getPlayerStateType(), PS_INIT);
-    EXPECT_EQ(sys->getState(PS_JUMP), nullptr);
+    // A transition whose target has no state class yet is allowed by the table but leads
+    // nowhere: the current state stays.
+    const PlayerTransitionRow* unbuilt = nullptr;
+    for (const PlayerTransitionRow& row : kPlayerTransitions) {
+        const PlayerStateKind* kind = findPlayerStateKind(row.target);
+        if (kind && !kind->make && isPlayerStateIn(PS_DROP, row.allowedFrom)) unbuilt = &row;
+    }
+    if (!unbuilt) GTEST_SKIP() << "every state a fall can lead to is built";
+    install(PS_DROP);
+    enter(PS_DROP);
+    CPlayerState* before = sys->getCurState();
+    EXPECT_FALSE(player->onPlayerStateEvent(unbuilt->eventName, USER_EVENTDATA())) << unbuilt->eventName;
+    EXPECT_EQ(sys->getCurState(), before);
+    EXPECT_EQ(sys->getState(unbuilt->target), nullptr);
     EXPECT_EQ(sys->getState(PS_INIT), nullptr); // never a state
 }
 

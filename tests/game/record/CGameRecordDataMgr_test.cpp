@@ -451,8 +451,10 @@ TEST_F(RecordStoreTest, AKilledWriterLeavesEveryKeyAtAnOldOrNewValue) {
             UserDefault::setInstance(UserDefault::createAtPath(dir.file("record.sqlite")));
             CGameRecordDataMgr* writer = CGameRecordDataMgr::getInstance();
             if (!writer || UserDefault::getInstance()->isInMemory()) _exit(3);
-            (void)!write(ready[1], "r", 1);
             for (long long step = start;; ++step) {
+                // Ready once a few writes are in, so even a slow, loaded machine gets past them
+                // before the kill; the kill itself still lands at a random moment after.
+                if (step == start + kKeys) (void)!write(ready[1], "r", 1);
                 // Integers and strings by turns, so a key's text changes its length too.
                 const std::string key = keyName(static_cast<int>(step % kKeys));
                 if ((step / kKeys) % 2 == 0)

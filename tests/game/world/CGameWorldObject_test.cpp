@@ -54,7 +54,8 @@ TEST_F(WorldObjectTest, TimeSpeedRepeatsTheFactorsOfDeeperAncestors) {
     }
 }
 
-TEST_F(WorldObjectTest, SetTimeSpeedPostsTheChangeBeforeStoringIt) {
+// Listeners of 1004 (the player retimes its moves) must read the speed that applies from now on.
+TEST_F(WorldObjectTest, SetTimeSpeedStoresTheSpeedBeforePostingTheChange) {
     Counting* o = Counting::create();
     std::vector<float> seenSpeeds;
     CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
@@ -63,7 +64,7 @@ TEST_F(WorldObjectTest, SetTimeSpeedPostsTheChangeBeforeStoringIt) {
     });
     o->setTimeSpeed(0.5f);
     o->setTimeSpeed(2.0f);
-    EXPECT_EQ(seenSpeeds, (std::vector<float>{1.0f, 0.5f}));
+    EXPECT_EQ(seenSpeeds, (std::vector<float>{0.5f, 2.0f}));
     EXPECT_FLOAT_EQ(o->getTimeSpeed(), 2.0f);
 }
 

@@ -75,6 +75,7 @@ TEST_F(ShippedLevelsTest, TheOneLayerLevelIsWonAtItsHeight) {
     CGameWorld* world = load("map/level_1-1.gmap");
     ASSERT_NE(world, nullptr);
     world->start();
+    holdPlayerStart(world); // the test climbs for the player
     CPlayer* player = world->getPlayer();
     player->setPlayerStateTypeForTest(PS_JUMP);
     vexa::Node* p = player->getRenderNode();

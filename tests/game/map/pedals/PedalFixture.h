@@ -114,6 +114,8 @@ protected:
         ASSERT_TRUE(world);
         scene->addChild(world->getRootNode());
         world->start();
+        // The tests put the player into the states they need.
+        holdPlayerStart(world.get());
     }
 
     /** A node whose "root" child is the armature (its custom text the keyword). */

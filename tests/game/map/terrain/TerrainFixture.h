@@ -142,6 +142,8 @@ protected:
         ASSERT_TRUE(world);
         scene->addChild(world->getRootNode());
         world->start();
+        // The riders stand in for the player, which stays at init.
+        holdPlayerStart(world.get());
     }
     RecordingPlayer* player() const { return static_cast<RecordingPlayer*>(world->getPlayer()); }
     std::vector<std::string> effectsPlayed() const {

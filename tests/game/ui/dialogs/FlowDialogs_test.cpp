@@ -1,5 +1,5 @@
-// The dialogs the flow walks through in their first forms: the entry screen's play button, the
-// menu's levels and start button, and the HUD's touch area, pause button and end of a run.
+// The dialogs the flow walks through in their first forms: the entry screen's play button and
+// the menu's levels and start button (the HUD has tests of its own).
 #include "game/ui/DialogFixture.h"
 
 #include "game/app/CEventMgr.h"
@@ -96,41 +96,4 @@ TEST_F(FlowDialogsTest, TheMenuShowsTheLevelsThatShipSelectsByTapAndStartsTheSel
     auto* loading = running<GameLoadingScene>();
     ASSERT_TRUE(loading);
     EXPECT_EQ(loading->getLevelPath(), "map/level_1-2.gmap");
-}
-
-TEST_F(FlowDialogsTest, TheHudPostsAJumpOnEveryTouchDownAndLeadsBackToTheMenuWithoutResultDialogs) {
-    int jumps = 0;
-    CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
-        if (e.getEventCodeInt() == UEV_GAME_JUMP_INPUT) ++jumps;
-        return false;
-    });
-    CSceneMgr::getInstance()->runScene(GameScene::create("map/level_1-1.gmap"));
-    step(2);
-    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_GAME_MAIN));
-    EXPECT_FALSE(find("LBL_jl")->isVisible()) << "the distance shows in endless runs only";
-    for (int i = 0; i < 2; ++i) {
-        vexa::Touch* finger = vexa::Touch::create(0, vexa::Vec2(300, 500));
-        finger->retain();
-        vexa::EventTouch down(vexa::EventTouch::EventCode::BEGAN, {finger});
-        director->getEventDispatcher()->dispatchEvent(&down);
-        vexa::EventTouch up(vexa::EventTouch::EventCode::ENDED, {finger});
-        director->getEventDispatcher()->dispatchEvent(&up);
-        finger->release();
-        step();
-    }
-    EXPECT_EQ(jumps, 2);
-    // A run that ends waits a moment on the finished run, then the menu follows.
-    CEventMgr::getInstance()->dispatchUserEventImm(
-        USER_EVENTDATA(UEC_GAME, vexa::Value(UEV_GAME_STATE_CHANGED), vexa::Value(2)));
-    step(50);
-    EXPECT_TRUE(running<GameScene>());
-    EXPECT_GT(stepUntil<LoadingScene>(20), 0);
-}
-
-TEST_F(FlowDialogsTest, ThePauseButtonOfARunningWorldLeadsBackToTheMenuWhileThereIsNoPauseDialog) {
-    CSceneMgr::getInstance()->runScene(GameScene::create("map/level_1-1.gmap"));
-    step(2);
-    tap(find("Button_pause"));
-    step();
-    EXPECT_TRUE(running<LoadingScene>());
 }
