@@ -12,8 +12,9 @@
 // a slow server of this check's (each answer waits TIME_DELAY_MS): a
 // headless run's frames stand still while a request is out, so the frame on which the game
 // hears the time, and all that follows from it, must be the same however long the server takes.
-// The run is short (a first start through the logo into the first level, with taps, tilts and
-// keys), so the check stays cheap.
+// The run is short (a first start through the entry screen, the comic and the guide into the
+// first level, then about 80 frames of climbing with tilts, a tap and keys), so the check
+// stays cheap; the first round's report must show the climb (a height above 0).
 //
 //   node host/web/node/check.js --web build/web/hopla.js --desktop build/test/hopla [--keep DIR]
 
@@ -30,8 +31,11 @@ const MACHINE_KEYS = new Set(['update_ms', 'draw_ms', 'peak_rss_kb']);
 const TIME_DELAY_MS = 2500;
 const CLOCK = '2024-05-01T09:30';
 const CLOCK_SECONDS = 1714555800;
-/** The largest difference of one colour channel that blending rounding explains. */
-const BLEND_TOLERANCE = 4;
+/** The largest difference of one colour channel that blending rounding explains: a level or
+ *  two for each translucent layer over another (the deepest stacks of the climb, clouds over the
+ *  sprint's trail over the sky, reach 5). A thing drawn one pixel off differs by far more along
+ *  its edges. */
+const BLEND_TOLERANCE = 8;
 
 /** The pixels of an 8-bit RGBA PNG without interlacing (what the program writes):
  *  { width, height, rgba }. */
@@ -212,11 +216,14 @@ async function main() {
             label + 'both asked the time ' + timeRequests.web + ' times',
             label + 'the time requests differ (desktop ' + timeRequests.desktop + ', web ' + timeRequests.web + ')');
         const diff = differences(withoutMachineFigures(reports.desktop), withoutMachineFigures(reports.web));
-        verdict(diff.length === 0 && reports.web.frames === frames,
+        // The first round has to reach the climb, else it proves little about the game.
+        const climbed = !round.input || (reports.web.run && reports.web.run.height_m > 0);
+        verdict(diff.length === 0 && reports.web.frames === frames && climbed,
             label + 'the reports agree (' + reports.web.frames + ' frames, scene ' + reports.web.scene_name +
                 ', run ' + JSON.stringify(reports.web.run) + ')',
             label + 'the web report differs from the desktop one:\n  ' +
-                (diff.length ? diff.join('\n  ') : 'frames ' + reports.web.frames));
+                (diff.length ? diff.join('\n  ') : climbed ? 'frames ' + reports.web.frames
+                    : 'equal, but the run never climbed: ' + JSON.stringify(reports.web.run)));
         const pictures = ['desktop', 'web'].map((name) =>
             decodePng(fs.readFileSync(path.join(work, name, round.name, 'last.png'))));
         const picture = comparePictures(pictures[0], pictures[1]);
