@@ -2,8 +2,9 @@
 // DialogTypes: the dialog table, one row per dialog number: its class, its layout file, the
 // scene the game shows it over and the function that makes it. CUISystem::getDlg, the
 // `--dialog` switch of the host and the content checks read the rows; adding a dialog is adding
-// its class and filling in its row's make function. Types whose class is not built yet have no
-// make function and are refused. Numbers 12 and 22 are reserved and have no row.
+// its class and filling in its row's make function (and the names its class looks up in the
+// layout). Types whose class is not built yet have no make function and are refused. Numbers 12
+// and 22 are reserved and have no row.
 
 #include <cstddef>
 #include <span>
@@ -52,6 +53,9 @@ struct DialogTypeRow {
     /** A new dialog (one reference, owned by the caller, not yet initialised); null for a type
      *  not built yet. */
     CBaseUIDialog* (*make)();
+    /** The nodes the class looks up by name in its layout (the content checker checks that the
+     *  layout has each); empty for a class that lists none. */
+    std::span<const char* const> layoutNames{};
 
     /** True when the type's class exists. */
     constexpr bool isBuilt() const { return make != nullptr; }

@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 4 levels, 17 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 4 levels, 21 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -293,4 +293,25 @@ TEST(ContentCheck, EverySoundTheGamePlaysMustBeThere) {
     EXPECT_EQ(soundLines, 2) << r.err;
     EXPECT_NE(r.err.find("ogg/popup.ogg: missing"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("ogg/jump_1.ogg: not an Ogg Vorbis file"), std::string::npos) << r.err;
+}
+
+TEST(ContentCheck, EveryBuiltDialogsLayoutHasTheNodesItsClassLooksUp) {
+    testsupport::TempDir dir;
+    write(dir, "map/.keep", "");
+    // The pause without its resume button, the lose dialog damaged, the win dialog missing.
+    write(dir, "ui/uipauseDialog.csb", layout(R"(
+        {"kind": "Panel", "name": "Panel_root", "size": [648, 1080], "children": [
+          {"kind": "Button", "name": "Button_restart"}, {"kind": "Button", "name": "Button_exitgame"},
+          {"kind": "Node", "name": "smoke_1_9"}, {"kind": "Node", "name": "smoke_2_10"}]})"));
+    write(dir, "ui/uiLostDialog.csb", "{not json");
+    auto r = check("--res-dir " + dir.path());
+    EXPECT_EQ(r.status, 1);
+    const char* expected[] = {
+        "ui/uipauseDialog.csb: has no node 'Button_resume' (CUIPauseDialog looks it up)\n",
+        "ui/uiLostDialog.csb: 'ui/uiLostDialog.csb' does not load as a layout",
+        "ui/uiWinDialog.csb: missing (the layout of CUIWinDialog)\n",
+    };
+    for (const char* line : expected)
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
+    EXPECT_EQ(r.err.find("uipauseDialog.csb: has no node 'Button_restart'"), std::string::npos) << r.err;
 }

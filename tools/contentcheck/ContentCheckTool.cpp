@@ -4,6 +4,7 @@
 
 #include "game/app/CLaunchConfig.h"
 #include "game/app/CSingletonMgr.h"
+#include "game/ui/DialogTypes.h"
 
 #include "engine/anim/ArmatureDataManager.h"
 #include "engine/anim/ArmatureLayoutNodes.h"
@@ -11,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
+#include "engine/render/BitmapFont.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/ui/LayoutReader.h"
@@ -47,6 +49,8 @@ public:
     ~CheckEnvironment() {
         vexa::AutoreleasePool::getInstance().clear();
         vexa::ui::LayoutReader::destroyInstance();
+        // The dialogs' layouts load bitmap fonts, which the font cache keeps.
+        vexa::BitmapFont::purgeCache();
         CSingletonMgr::destoryAllGlobalInstance();
         vexa::ArmatureDataManager::destroyInstance();
         vexa::UserDefault::destroyInstance();
@@ -123,6 +127,7 @@ int runContentCheckTool(const std::vector<std::string>& args, std::ostream& out,
         if (files.empty()) {
             checker.checkTree(resDir);
             checker.checkSounds();
+            checker.checkDialogs(dialogTypeRows());
         } else {
             for (const std::string& f : files) {
                 const std::string ext = std::filesystem::path(f).extension().string();

@@ -1,5 +1,6 @@
 #include "tools/contentcheck/ContentChecker.h"
 
+#include "game/app/CGameApp.h"
 #include "game/app/GameSounds.h"
 
 #include "game/map/CBaseMapBlock.h"
@@ -605,6 +606,43 @@ void ContentChecker::checkSounds() {
         if (in.gcount() < static_cast<std::streamsize>(sizeof head) || std::string(head, 4) != "OggS" ||
             std::string(head + 28, 7) != "\x01vorbis")
             problem("ogg/" + name, "not an Ogg Vorbis file");
+    }
+    files->setSearchPaths(kept);
+}
+
+void ContentChecker::checkDialogs(std::span<const DialogTypeRow> rows) {
+    vexa::FileUtils* files = vexa::FileUtils::getInstance();
+    const std::vector<std::string> kept = files->getSearchPaths();
+    for (const DialogTypeRow& row : rows) {
+        if (!row.isBuilt()) continue;
+        ++_dialogs;
+        // Where the game finds the layout: the content root, then its search paths in order.
+        files->setSearchPaths({});
+        std::string layout;
+        if (files->isFileExist(row.layoutFile)) layout = row.layoutFile;
+        for (const char* dir : CGameApp::kSearchPaths)
+            if (layout.empty() && files->isFileExist(std::string(dir) + row.layoutFile))
+                layout = std::string(dir) + row.layoutFile;
+        if (layout.empty()) {
+            problem(std::string("ui/") + row.layoutFile,
+                    std::string("missing (the layout of ") + row.className + ")");
+            continue;
+        }
+        files->setSearchPaths(
+            std::vector<std::string>(std::begin(CGameApp::kSearchPaths), std::end(CGameApp::kSearchPaths)));
+        const std::size_t before = _problems.size();
+        std::vector<std::string> visited;
+        checkLayoutFiles(layout, layout, visited);
+        if (_problems.size() != before) continue;
+        vexa::Node* root = vexa::ui::LayoutReader::getInstance()->createNode(layout);
+        if (!root) {
+            problem(layout, "does not load as a layout");
+            continue;
+        }
+        for (const char* name : row.layoutNames)
+            if (!vexa::ui::Helper::seekNodeByName(root, name))
+                problem(layout,
+                        std::string("has no node '") + name + "' (" + row.className + " looks it up)");
     }
     files->setSearchPaths(kept);
 }

@@ -8,14 +8,18 @@
 // pedal under a walker's feet, a glow-worm's waypoints numbered 1 to N over the section); the
 // side walls and cloud band a layer names must have the nodes their builders look up; the level
 // table must list the chapters in a form the menus and the record read, and the ranking file
-// must offer enough rival portraits; every sound of the game's sound table must exist where the
+// must offer enough rival portraits; every built dialog's layout must have the nodes its class
+// looks up; every sound of the game's sound table must exist where the
 // game looks for it and be Ogg Vorbis. Each problem is one line "PATH: what"; levels the table
 // names that are not built yet are notes, not problems. Needs a director with a view (the world
 // reads the window size); creates no physics space.
 
+#include "game/ui/DialogTypes.h"
+
 #include "engine/base/Value.h"
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +53,11 @@ public:
      *  least one portrait for each of the ten ranking rows. */
     bool checkRankFile(const std::string& path);
 
+    /** The layout of every built dialog of rows (the dialog table), found through the game's
+     *  search paths as the game finds it: it loads, names only files that exist, and has every
+     *  node its class looks up (the row's layout names). */
+    void checkDialogs(std::span<const DialogTypeRow> rows);
+
     /** Adds a problem found elsewhere (the configuration files): "PATH: what". */
     void addProblem(const std::string& path, const std::string& what) { problem(path, what); }
     const std::vector<std::string>& getProblems() const { return _problems; }
@@ -59,6 +68,7 @@ public:
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }
     int getSoundCount() const { return _sounds; }
+    int getDialogCount() const { return _dialogs; }
 
 private:
     void problem(const std::string& path, const std::string& what);
@@ -78,8 +88,8 @@ private:
                           std::vector<std::string>& visited);
     /** A node of a section (group: the block group it is in, or null) checked as a monster;
      *  false when its keyword is no monster's. at names it in messages. */
-    bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node, vexa::Node* sectionNode,
-                      const CBlockGroup* group);
+    bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node,
+                      vexa::Node* sectionNode, const CBlockGroup* group);
 
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;
@@ -88,6 +98,7 @@ private:
     int _levels = 0;
     int _sections = 0;
     int _sounds = 0;
+    int _dialogs = 0;
 };
 
 } // namespace contentcheck

@@ -35,6 +35,40 @@ class CPlayer;
 
 class CUIGameMain : public CBaseUIDialog, public IForUserLse {
 public:
+    /** The nodes the HUD looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {"Button_pause",
+                                                   "Sprite_height",
+                                                   "Sprite_time",
+                                                   "Sprite_time_sub",
+                                                   "ArmatureNode_time",
+                                                   "clock_hand",
+                                                   "clock_dot",
+                                                   "Image_timeAndHeight",
+                                                   "Node_mbPos",
+                                                   "Image_bgCoinAbout",
+                                                   "LBL_mbNum",
+                                                   "BitmapFontLabel_goal",
+                                                   "tooltipsGoal",
+                                                   "Image_timefreeze",
+                                                   "Panel_djs",
+                                                   "countdowmbg",
+                                                   "countdowms",
+                                                   "djs1num",
+                                                   "readyImg",
+                                                   "useItem1",
+                                                   "Image_item",
+                                                   "ItemCountdowms",
+                                                   "Image_bosshint",
+                                                   "img_bouns",
+                                                   "LBL_jl",
+                                                   "LBL_bxf",
+                                                   "ArmatureNode_boss",
+                                                   "Panel_touch",
+                                                   "Image_stageinfo",
+                                                   "BitmapFontLabel_stageNum",
+                                                   "BitmapFontLabel_stageInfo",
+                                                   "Image_cilun"};
+
     /** Which progress gauge shows (GAMELIMIT_TYPE1). */
     enum GAMELIMIT_TYPE1 : int {
         GAMELIMIT_GAUGE_NONE = 0,

@@ -12,6 +12,11 @@
 
 class CUILostDialog : public CBaseUIDialog {
 public:
+    /** The nodes the dialog looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {
+        "Panel_root",   "Button_restart",          "Button_closeGameWorld", "Button_resurgence",
+        "settlement_4", "BitmapFontLabel_needGem", "ArmatureNode_fail"};
+
     CUILostDialog() = default;
     ~CUILostDialog() override = default;
 

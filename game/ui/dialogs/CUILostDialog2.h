@@ -6,6 +6,10 @@
 
 class CUILostDialog2 : public CUILostDialog {
 public:
+    /** The nodes the dialog looks up in its layout (no revive group). */
+    static constexpr const char* kLayoutNames[] = {"Panel_root", "Button_restart", "Button_closeGameWorld",
+                                                   "ArmatureNode_fail"};
+
     CUILostDialog2() = default;
     ~CUILostDialog2() override = default;
 

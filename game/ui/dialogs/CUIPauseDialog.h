@@ -11,6 +11,10 @@
 
 class CUIPauseDialog : public CBaseUIDialog {
 public:
+    /** The nodes the dialog looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {"Panel_root",      "Button_resume", "Button_restart",
+                                                   "Button_exitgame", "smoke_1_9",     "smoke_2_10"};
+
     static constexpr const char* kResumeKey = "gameResumeTimeScKey";
     /** Seconds counted down before the world resumes. */
     static constexpr int kResumeCount = 3;

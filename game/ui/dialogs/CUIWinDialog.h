@@ -16,6 +16,11 @@ class CGameWorld;
 
 class CUIWinDialog : public CBaseUIDialog {
 public:
+    /** The nodes the dialog looks up in its layout. */
+    static constexpr const char* kLayoutNames[] = {"Panel_root",     "Button_home",     "Button_nextlevel",
+                                                   "Button_restart", "ArmatureNode_sl", "lbl_scroe",
+                                                   "lbl_goldCoin"};
+
     CUIWinDialog() = default;
     ~CUIWinDialog() override = default;
 

@@ -215,11 +215,42 @@ TEST_F(HudTest, TheGaugesAndTheCounterFollowTheRun) {
     EXPECT_FLOAT_EQ(hud->getNodeChildRecursive("clock_hand")->getRotation(), 90.0f);
     EXPECT_EQ(text("LBL_mbNum"), "123/600");
 
-    // A time limit of 0 is a gauge that stands at its end, not a division by zero.
-    useConditions({condition("lost", {{"time", Value(0)}})});
-    hud = freshHud();
-    hud->update(0.0f);
-    EXPECT_FLOAT_EQ(percent("Sprite_time"), 0.0f);
+    // Gauges stay inside their ring and bar; a limit of 0 is a gauge that stands at its end,
+    // not a division by zero.
+    struct Gauge {
+        const char* name;
+        ValueVector conditions;
+        float usedTime, height;
+        const char* gauge;
+        float percent;
+    } gauges[] = {
+        {"a time limit of 0", {condition("lost", {{"time", Value(0)}})}, 5, 0, "Sprite_time", 0},
+        {"a clock before its start", {condition("lost", {{"time", Value(60)}})}, -3, 0, "Sprite_time", 100},
+        {"a clock past its limit", {condition("lost", {{"time", Value(60)}})}, 90, 0, "Sprite_time", 0},
+        {"a height bar of 0",
+         {condition("lost", {{"height", Value(0)}, {"op", Value(1)}}),
+          condition("win", {{"height", Value(3000)}})},
+         0,
+         500,
+         "Sprite_height",
+         100},
+        {"a height bar half way",
+         {condition("lost", {{"height", Value(1000)}, {"op", Value(1)}}),
+          condition("win", {{"height", Value(3000)}})},
+         0,
+         500,
+         "Sprite_height",
+         50},
+    };
+    for (const Gauge& g : gauges) {
+        SCOPED_TRACE(g.name);
+        useConditions(g.conditions);
+        hud = freshHud();
+        world()->setThisGameUseTime(g.usedTime);
+        player()->getRenderNode()->setPositionY(g.height);
+        hud->update(0.0f);
+        EXPECT_FLOAT_EQ(percent(g.gauge), g.percent);
+    }
 
     // The distance is "%d m" of the height's whole metres, the score "%d".
     hud->setjl(1239.9f);
