@@ -219,6 +219,9 @@ public:
      *  "bLevelNumber", "needStarNum" and "maps" (level maps with "levelName", "awardLevel",
      *  "mapPath"). Empty when the file is missing or damaged. */
     const vexa::ValueVector& getLevelTable() const { return _levelTable; }
+    /** Test seam: table replaces the level table read at init, for this instance's life (a
+     *  test names files that do not exist to choose which levels are not there yet). */
+    void setLevelTableForTest(vexa::ValueVector table) { _levelTable = std::move(table); }
     int getHigestScoreOfEndless();
     /** Stores score when it beats the best; returns the stored best. */
     int refreshHigestScoreOfEndLess(int score);

@@ -93,14 +93,35 @@ protected:
         record->setIntegerForKey(recordkey::GEM.key, gems);
         record->setIntegerForKey(recordkey::POWER.key, power);
     }
-    /** The number of the first level of chapter 1 whose file does not ship yet. */
-    static int firstMissingLevel() {
-        int n = 1;
-        while (vexa::FileUtils::getInstance()->isFileExist("map/level_1-" + std::to_string(n) + ".gmap"))
-            ++n;
-        return n;
+    /** From now on the record's level table names a file that does not exist for each of the
+     *  named levels, so that they are "not there yet" whichever levels ship. The menu reads
+     *  the table when it opens (or refreshes its levels). */
+    void leaveOut(std::set<std::string> names) {
+        vexa::ValueVector table;
+        for (const vexa::Value& entry : record->getLevelTable()) {
+            if (entry.getType() != vexa::Value::Type::MAP) {
+                table.push_back(entry);
+                continue;
+            }
+            vexa::ValueMap chapter = entry.asValueMap();
+            vexa::ValueMap maps = vexa::valueForKey(chapter, "maps").asValueMap();
+            for (auto& [key, value] : maps) {
+                (void)key;
+                if (value.getType() != vexa::Value::Type::MAP) continue;
+                vexa::ValueMap level = value.asValueMap();
+                const std::string name = vexa::valueForKey(level, "levelName").asString();
+                if (!names.erase(name)) continue;
+                const std::string path = "map/left-out/level_" + name + ".gmap";
+                ASSERT_FALSE(vexa::FileUtils::getInstance()->isFileExist(path)) << path;
+                level["mapPath"] = vexa::Value(path);
+                value = vexa::Value(std::move(level));
+            }
+            chapter["maps"] = vexa::Value(std::move(maps));
+            table.push_back(vexa::Value(std::move(chapter)));
+        }
+        ASSERT_TRUE(names.empty()) << "not in the level table: " << *names.begin();
+        record->setLevelTableForTest(std::move(table));
     }
-    static std::string chapter1(int n) { return "1-" + std::to_string(n); }
     int count(int code) const { return static_cast<int>(std::count(events.begin(), events.end(), code)); }
     /** Steps until a loading scene runs (it builds its game scene soon after): the level it
      *  loads, or "" when none came within limit frames. */
@@ -168,9 +189,8 @@ TEST_F(MenuTest, ThePanelStackPushesPopsAndShowsOnlyItsTop) {
 }
 
 TEST_F(MenuTest, LevelPagesShowTheBestStarsLocksAndWhatCanBePlayed) {
-    const int missing = firstMissingLevel();
-    ASSERT_GT(missing, 3) << "levels 1-1 to 1-3 ship";
-    record->changeNewestLevelName(chapter1(missing));
+    ASSERT_NO_FATAL_FAILURE(leaveOut({"1-5", "1-6", "1-7"}));
+    record->changeNewestLevelName("1-5");
     record->refreshLevelStarNum("1-1", 3);
     record->refreshLevelStarNum("1-2", 1);
     CUIMain* menu = openMenu();
@@ -186,8 +206,9 @@ TEST_F(MenuTest, LevelPagesShowTheBestStarsLocksAndWhatCanBePlayed) {
         {"1-1", 3, true, false, false},
         {"1-2", 1, true, false, false},
         {"1-3", 0, true, false, false},
-        {chapter1(missing), 0, false, false, true},
-        {chapter1(missing + 1), 0, false, true, false},
+        {"1-5", 0, false, false, true},
+        {"1-6", 0, false, true, false},
+        {"1-8", 0, false, true, false}, // past the newest, whether its file ships or not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -215,7 +236,7 @@ TEST_F(MenuTest, LevelPagesShowTheBestStarsLocksAndWhatCanBePlayed) {
     EXPECT_EQ(menu->getSelectedLevel(), "1-2");
     EXPECT_EQ(record->getSelectMapName(), "1-2");
     EXPECT_EQ(takePlayedSounds(), std::vector<std::string>{"button.ogg"});
-    tap(levelTile(menu, chapter1(missing)));
+    tap(levelTile(menu, "1-5"));
     EXPECT_EQ(menu->getSelectedLevel(), "1-2") << "not there yet";
     EXPECT_TRUE(takePlayedSounds().empty());
     EXPECT_EQ(find(levelTile(menu, "1-2"), CUIMain::kChoiceArmature)->getParent(), levelTile(menu, "1-2"))
@@ -295,7 +316,7 @@ TEST_F(MenuTest, AStarredAwardLevelHasNoPlayableLookAndCannotBeStarted) {
 }
 
 TEST_F(MenuTest, TheMenuOpensOnTheChoiceItRemembersOrTheFurthestPlayableLevel) {
-    const int missing = firstMissingLevel();
+    ASSERT_NO_FATAL_FAILURE(leaveOut({"1-5", "1-6", "1-7"}));
     struct Case {
         const char* what;
         std::string newest;
@@ -305,8 +326,7 @@ TEST_F(MenuTest, TheMenuOpensOnTheChoiceItRemembersOrTheFurthestPlayableLevel) {
     } cases[] = {
         {"a fresh start", "1-1", "", "1-1", CUIMain::SGT_JUQING},
         {"the furthest open level", "1-3", "", "1-3", CUIMain::SGT_JUQING},
-        {"levels that are not there yet are passed over", chapter1(missing + 2), "", chapter1(missing - 1),
-         CUIMain::SGT_JUQING},
+        {"levels that are not there yet are passed over", "1-7", "", "1-4", CUIMain::SGT_JUQING},
         {"the level chosen last", "1-3", "1-2", "1-2", CUIMain::SGT_JUQING},
         {"back from an endless run", "1-3", CUIMain::kEndlessChoice, "1-3", CUIMain::SGT_WUJIN_TAB},
     };
@@ -335,7 +355,15 @@ TEST_F(MenuTest, TheStartButtonStartsTheSelectedLevelOnlyWithPower) {
     EXPECT_EQ(lackPanels(), std::vector<std::string>{CUILackRes::kPowerPanel});
     EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"wrong.ogg", "popup.ogg"}));
 
+    // The chosen level is not there any more when the levels are read again: no start.
     setGoods(500, 8, 1);
+    ASSERT_EQ(menu->getSelectedLevel(), "1-3");
+    ASSERT_NO_FATAL_FAILURE(leaveOut({"1-3"}));
+    menu->initLevels();
+    menu->onClickStart();
+    EXPECT_EQ(waitForLoading(30), "");
+    takePlayedSounds();
+
     menu->selectMap("1-2", false);
     menu->onClickStart();
     menu->onClickStart(); // a second tap while the button plays
@@ -812,6 +840,7 @@ TEST_F(MenuTest, TheTutorialsFourthStepLeadsThroughTheRolesPanel) {
 // ---- the plain level list ---------------------------------------------------------------------------
 
 TEST_F(MenuTest, ThePlainLevelListHasARowALevelAndStartsTheOnesThatShip) {
+    ASSERT_NO_FATAL_FAILURE(leaveOut({"1-5"}));
     auto* list = dynamic_cast<CUIStart*>(CUISystem::getInstance()->showDialog(DT_START));
     ASSERT_TRUE(list);
     step();
@@ -823,10 +852,11 @@ TEST_F(MenuTest, ThePlainLevelListHasARowALevelAndStartsTheOnesThatShip) {
     auto* view = dynamic_cast<vexa::ui::ListView*>(find(list->getRootNode(), "ListView_levels"));
     ASSERT_TRUE(view && view->getItems().size() == 43u);
     EXPECT_EQ(text(find(view->getItem(1), "Text_levelName")), "1-2");
-    const long missing = firstMissingLevel() - 1;
-    EXPECT_FALSE(dynamic_cast<vexa::ui::Widget*>(find(view->getItem(missing), "button_start"))->isEnabled())
+    ASSERT_EQ(text(find(view->getItem(4), "Text_levelName")), "1-5");
+    EXPECT_TRUE(dynamic_cast<vexa::ui::Widget*>(find(view->getItem(1), "button_start"))->isEnabled());
+    EXPECT_FALSE(dynamic_cast<vexa::ui::Widget*>(find(view->getItem(4), "button_start"))->isEnabled())
         << "a level that does not ship";
-    list->startRow(static_cast<std::size_t>(missing));
+    list->startRow(4);
     EXPECT_EQ(waitForLoading(2), "");
     tap(find(view->getItem(1), "button_start"));
     EXPECT_EQ(waitForLoading(3), "map/level_1-2.gmap");
