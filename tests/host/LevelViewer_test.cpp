@@ -1,5 +1,5 @@
-// hopla --level PATH: the world of a level file in a headless run, or one line on stderr and
-// status 1 when the level cannot be built.
+// hopla --level PATH --watch: the world of a level file in a headless run, or one line on stderr
+// and status 1 when the level cannot be built; without --watch the game plays it (GameStart_test).
 
 #include "host/CommandLine.h"
 #include "host/LevelViewer.h"
@@ -29,9 +29,10 @@
 
 namespace {
 
-testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args) {
+testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args,
+                                 bool watch = true) {
     return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --data-dir " + dir.file("data") +
-                                   " " + args);
+                                   (watch ? " --watch " : " ") + args);
 }
 
 const char* kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -64,13 +65,15 @@ TEST(LevelViewer, LevelsThatCannotBeBuiltAreRefusedOnOneLine) {
         {"map/missing.gmap", 2, "for --level: no such file"},
         {dir.file("folder.gmap"), 2, "for --level: not a regular file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.level);
-        auto r = hopla(dir, "--frames 5 --level " + c.level);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
-    }
+    // Watched or played alike.
+    for (bool watch : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.level + (watch ? " watched" : " played"));
+            auto r = hopla(dir, "--frames 5 --level " + c.level, watch);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
+        }
 }
 
 TEST(LevelViewer, AHeadlessRunPrintsNothing) {
