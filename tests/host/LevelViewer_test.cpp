@@ -7,6 +7,11 @@
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
 #include "game/app/CSingletonMgr.h"
+#include "game/map/CBlockGroup.h"
+#include "game/map/CMapLayer.h"
+#include "game/map/CMapSection.h"
+#include "game/map/collect/CBlock_Item.h"
+#include "game/map/collect/CBlock_goldCoin.h"
 #include "game/player/CPlayer.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
@@ -14,6 +19,8 @@
 #include "support/EngineFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
 #include "engine/base/Configuration.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
@@ -24,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -199,6 +207,7 @@ protected:
         vexa::ui::LayoutReader::destroyInstance();
         vexa::FileUtils::destroyInstance();
         vexa::Configuration::destroyInstance();
+        vexa::ArmatureDataManager::destroyInstance();
     }
 };
 
@@ -219,4 +228,48 @@ TEST_F(LevelViewerScene, TheShippedProtectedConfigurationIsRead) {
     EXPECT_EQ(world->getPlayer()->getPlayerType(), 1);
     EXPECT_EQ(vexa::Configuration::getInstance()->getValue("canResurgenceTime").asInt(), 3);
     CGameWorldMgr::getInstance()->closeOneGameWorld(world);
+}
+
+namespace {
+
+/** Coins and item boxes still in the world's map (inside groups too). */
+std::pair<int, int> coinsAndBoxesLeft(CGameWorld* world) {
+    std::pair<int, int> n{0, 0};
+    std::function<void(CGameWorldObject*)> count = [&](CGameWorldObject* o) {
+        if (auto* coin = dynamic_cast<CBlock_goldCoin*>(o)) n.first += !coin->isTaken();
+        if (auto* box = dynamic_cast<CBlock_Item*>(o)) n.second += !box->isTouched();
+        if (auto* group = dynamic_cast<CBlockGroup*>(o))
+            for (CBaseMapBlock* b : group->getInsideBlocks())
+                count(b);
+    };
+    for (auto& [no, layer] : world->getMapLayers())
+        for (CMapSection* section : layer->getSections())
+            for (CGameWorldObject* o : section->getObjects())
+                count(o);
+    return n;
+}
+
+} // namespace
+
+TEST_F(LevelViewerScene, TheReportCountsTheCoinsAndItemsTaken) {
+    vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+    // The coins and boxes are armatures in their layouts, as the host reads them.
+    ASSERT_TRUE(vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator));
+    std::string error;
+    vexa::Scene* level = hoplahost::createLevelScene("map/level_1-1.gmap", &error);
+    ASSERT_NE(level, nullptr) << error;
+    CGameWorld* world = CGameWorldMgr::getInstance()->getFrontGameWorld();
+    ASSERT_NE(world, nullptr);
+    const auto before = coinsAndBoxesLeft(world); // the whole level is built before it runs
+    director->replaceScene(level);
+    step(300); // 10 s of climbing straight up the middle
+    const auto after = coinsAndBoxesLeft(world);
+    const vexa::ValueMap run = hoplahost::levelRunFigures();
+    const int coins = vexa::valueForKey(run, "coins").asInt();
+    EXPECT_GT(coins, 10);
+    EXPECT_EQ(coins, before.first - after.first);
+    EXPECT_EQ(vexa::valueForKey(run, "coin_points").asInt(), world->getPlayer()->getGoldCoinPoint());
+    const vexa::ValueVector& items = vexa::valueForKey(run, "items").asValueVector();
+    EXPECT_FALSE(items.empty());
+    EXPECT_EQ(static_cast<int>(items.size()), before.second - after.second);
 }

@@ -130,6 +130,17 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
     write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
         "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
+    // Item boxes: entries that do not read, a kind no box gives, a box with nothing to give.
+    write(dir, "arm/box.ExportJson", R"({"format": "hopla-armature", "version": 1,
+        "armatures": [{"name": "box", "bones": [{"name": "lid", "displays": [{"image": "arm/lid.png"}]}]}]})");
+    std::filesystem::copy_file(std::string(HOPLA_RES_DIR) + "/demo/coin.png", dir.file("arm/lid.png"));
+    write(dir, "mapSection/boxes.csb", layout(R"(
+        {"kind": "Node", "name": "unread", "custom": "p-CBIITEMSPAM:{1-5#16#32-x}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]},
+        {"kind": "Node", "name": "nokind", "custom": "p-CBIITEMSPAM:{2-5}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]},
+        {"kind": "Node", "name": "empty", "custom": "p-CBIITEMSPAM:{}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]})"));
     // Monsters: a walker needs a plain pedal under its feet, a cabrite its perception box, a
     // glow-worm waypoints numbered 1 to N over the section; a boss is never placed in a section,
     // nor a monster in a group.
@@ -203,6 +214,9 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
+        "mapSection/boxes.csb: 'unread': the item box cannot read 2 of its spawn entries ('{1-5#16#32-x}')",
+        "mapSection/boxes.csb: 'nokind': the item box lists item kind 2, which no box can give",
+        "mapSection/boxes.csb: 'empty': the item box has nothing to give",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
         "mapSection/monsters.csb: 'lost': a 'monsterMove' needs a plain pedal under its feet (at most 120 px "
@@ -230,7 +244,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
     // The scenery layouts are not sections.
     EXPECT_NE(
-        r.out.find("checked 2 levels, 5 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
+        r.out.find("checked 2 levels, 6 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
         std::string::npos)
         << r.out;
     EXPECT_EQ(r.err.find("'good': a 'monsterMove' needs"), std::string::npos) << r.err;

@@ -12,6 +12,8 @@
 #include "game/map/CBlockFactory.h"
 #include "game/map/CMapSection.h"
 #include "game/map/NodeCustomProperty.h"
+#include "game/map/collect/CBlock_Item.h"
+#include "game/player/items/GameItemKinds.h"
 #include "game/monster/CMonster.h"
 #include "game/monster/CMonsterMgr.h"
 #include "game/monster/MonsterKinds.h"
@@ -522,11 +524,37 @@ bool ContentChecker::checkSection(const std::string& path) {
                     problem(path, at + ": the '" + keyword + "' block cannot be built");
                     continue;
                 }
-                if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
+                if (type == MBT_ITEM) checkItemBox(path, at, node, static_cast<CBlock_Item*>(block));
+                // The blocks inside a container or a coin group are checked as they were built.
+                if (type == MBT_CONTAINER || type == MBT_COIN_GROUP)
+                    walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
             }
         };
     walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
+}
+
+void ContentChecker::checkItemBox(const std::string& path, const std::string& at, const vexa::Node* node,
+                                  const CBlock_Item* box) {
+    const CBaseMapBlock::BlockParams params = CBaseMapBlock::parseBlockParam(node);
+    auto spam = params.find("CBIITEMSPAM");
+    const std::string text = spam == params.end() ? "" : spam->second;
+    // The game skips the entries it cannot read; in shipped content every one must count.
+    std::size_t entries = 0;
+    if (text.size() > 2 && text.front() == '{' && text.back() == '}')
+        entries = static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')) + 1;
+    if (entries > box->getSpawnTable().size())
+        problem(path, at + ": the item box cannot read " +
+                          std::to_string(entries - box->getSpawnTable().size()) + " of its spawn entries ('" +
+                          text + "')");
+    for (const CBlock_Item::SpawnEntry& entry : box->getSpawnTable()) {
+        const GameItemKind* kind = findGameItemKind(entry.second);
+        if (!kind || !kind->makeForBox)
+            problem(path, at + ": the item box lists item kind " + std::to_string(entry.second) +
+                              ", which no box can give");
+    }
+    if (!box->getRenderNode() || !box->getRenderNode()->isVisible())
+        problem(path, at + ": the item box has nothing to give");
 }
 
 bool ContentChecker::checkMonster(const std::string& path, const std::string& at, vexa::Node* node,

@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
+class CBlock_Item;
+class CBlockGroup;
 namespace vexa {
 class Node;
 }
-class CBlockGroup;
 
 namespace contentcheck {
 
@@ -92,6 +93,9 @@ private:
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
+    /** An item box in shipped content reads every spawn entry and has something to give. */
+    void checkItemBox(const std::string& path, const std::string& at, const vexa::Node* node,
+                      const CBlock_Item* box);
     /** A node of a section (group: the block group it is in, or null) checked as a monster;
      *  false when its keyword is no monster's. at names it in messages. */
     bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node,
