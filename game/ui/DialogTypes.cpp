@@ -1,5 +1,6 @@
 #include "game/ui/DialogTypes.h"
 
+#include "game/ui/dialogs/CUIEndlessUseItem.h"
 #include "game/ui/dialogs/CUIEnter.h"
 #include "game/ui/dialogs/CUIExitGame.h"
 #include "game/ui/dialogs/CUIGameMain.h"
@@ -12,6 +13,7 @@
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/CUIVideo.h"
 #include "game/ui/dialogs/CUIWinDialog.h"
+#include "game/ui/dialogs/CUIWujinDialog.h"
 #include "game/ui/dialogs/menu/CUIMain.h"
 #include "game/ui/dialogs/menu/CUIStart.h"
 
@@ -34,7 +36,8 @@ constexpr DialogTypeRow kRows[] = {
     {DT_PAUSE, "CUIPauseDialog", "uipauseDialog.csb", S::GAME, make<CUIPauseDialog>,
      CUIPauseDialog::kLayoutNames},
     {DT_ENTER, "CUIEnter", "enterUi.csb", S::ENTRY, make<CUIEnter>},
-    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
+    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, make<CUIWujinDialog>,
+     CUIWujinDialog::kLayoutNames},
     {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>, CUIMain::kLayoutNames},
     {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, nullptr},
     {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
@@ -45,7 +48,8 @@ constexpr DialogTypeRow kRows[] = {
     {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, nullptr},
     {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
     {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},
-    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS, nullptr},
+    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS,
+     make<CUIEndlessUseItem>, CUIEndlessUseItem::kLayoutNames},
     {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, make<CUIGuide>},
     {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, make<CUIVideo>},
     {DT_LOGO, "CUILogo", "uiLogo.csb", S::LOGO, make<CUILogo>},

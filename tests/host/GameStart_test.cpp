@@ -75,7 +75,8 @@ TEST(GameStart, ADialogStageShowsTheDialogOverItsSceneAndHoldsIt) {
         const char* scene;
     };
     for (const Case& c : {Case{"21", "LogoScene"}, Case{"6", "GameEnterScene"}, Case{"20", "GameEnterScene"},
-                          Case{"23", "GameEnterScene"}, Case{"8", "StartScene"}, Case{"2", "GameScene"}}) {
+                          Case{"23", "GameEnterScene"}, Case{"8", "StartScene"}, Case{"2", "GameScene"},
+                          Case{"7", "GameScene"}}) {
         SCOPED_TRACE(c.type);
         testsupport::TempDir dir;
         // 100 frames: the logo's 2 s are over and its gate is open, yet the stage holds.
@@ -85,6 +86,22 @@ TEST(GameStart, ADialogStageShowsTheDialogOverItsSceneAndHoldsIt) {
         EXPECT_EQ(report(dir)["scene_name"], c.scene);
         EXPECT_GT(colours(dir.file("d.png")), 40u) << "a drawn screen";
     }
+}
+
+TEST(GameStart, EndlessStartsAnEndlessRunAndTheReportNamesItsStages) {
+    testsupport::TempDir dir;
+    auto r = hopla(dir, "--skip-tutorial --endless --frames 240");
+    ASSERT_EQ(r.status, 0) << r.err;
+    nlohmann::json j = report(dir);
+    EXPECT_EQ(j["scene_name"], "GameScene");
+    const nlohmann::json& run = j["run"];
+    EXPECT_EQ(run["endless_stage"], 1);
+    EXPECT_EQ(run["endless_stage_count"], 1);
+    ASSERT_EQ(run["endless_stages"].size(), 1u) << run.dump();
+    EXPECT_EQ(run["endless_stages"][0]["stage"], 1);
+    EXPECT_GT(run["endless_stages"][0]["sections"].get<int>(), 0);
+    EXPECT_EQ(run["level"], std::to_string(run["endless_stages"][0]["chapter"].get<int>()) + "-0");
+    EXPECT_TRUE(run["endless_score"].is_number_integer());
 }
 
 TEST(GameStart, DialogTypesThatAreNotBuiltOrDoNotExistAreRefusedWithOneLine) {
