@@ -11,8 +11,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <linux/perf_event.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace benchsupport {
@@ -67,6 +73,38 @@ public:
 
 private:
     std::vector<double> _us;
+};
+
+/** Counts the instructions the calling thread retires in user space (the processor's own
+ *  counter through perf_event_open): what a piece of work costs that thread whatever else the
+ *  machine runs. available() is false where the kernel or the machine offers no counter. */
+class ThreadInstructions {
+public:
+    ThreadInstructions() {
+        perf_event_attr attr;
+        std::memset(&attr, 0, sizeof attr);
+        attr.type = PERF_TYPE_HARDWARE;
+        attr.size = sizeof attr;
+        attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attr.exclude_kernel = 1;
+        attr.exclude_hv = 1;
+        _fd = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+    }
+    ~ThreadInstructions() {
+        if (_fd >= 0) close(_fd);
+    }
+    ThreadInstructions(const ThreadInstructions&) = delete;
+    ThreadInstructions& operator=(const ThreadInstructions&) = delete;
+    bool available() const { return _fd >= 0; }
+    /** The count so far (0 without a counter). */
+    uint64_t read() const {
+        uint64_t n = 0;
+        if (_fd < 0 || ::read(_fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) return 0;
+        return n;
+    }
+
+private:
+    int _fd = -1;
 };
 
 /** The ratio of two medians, 0 when the second is 0. */

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+#include <time.h>
+
 namespace {
 
 /** A level-like dict of about 1 MB of XML: sections of blocks with numbers, names and lists. */
@@ -200,7 +202,16 @@ static void BM_FrameWritePair(benchmark::State& state) {
         return;
     }
     std::unique_ptr<vexa::OffscreenRenderer> renderer = vexa::OffscreenRenderer::create(648, 1080);
-    benchsupport::Samples plain[2], writing[2]; // [writer thread]
+    benchsupport::Samples plain[2], writing[2];         // [writer thread], wall time
+    benchsupport::Samples cpuPlain[2], cpuWriting[2];   // the frame thread's processor time
+    benchsupport::Samples insnPlain[2], insnWriting[2]; // its instructions, thousands
+    benchsupport::Samples cpuSets[2];                   // the processor time of the sets alone
+    benchsupport::ThreadInstructions counter;
+    auto threadCpuUs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    };
     {
         hoplahost::HostOptions opt;
         opt.headless = true;
@@ -228,16 +239,24 @@ static void BM_FrameWritePair(benchmark::State& state) {
                 for (int f = 0; f < 60; ++f, ++frame) {
                     const bool writes = f % 10 == 5;
                     benchsupport::Samples one;
+                    const double cpuStart = threadCpuUs();
+                    const uint64_t insnStart = counter.read();
                     one.time([&] {
                         if (writes) {
+                            const double setStart = threadCpuUs();
                             store->setIntegerForKey("bench_gold", static_cast<int>(frame));
                             store->setStringForKey("bench_best", std::to_string(frame * 7));
                             store->setIntegerForKey("bench_runs", static_cast<int>(frame / 10));
+                            if (f >= 3) cpuSets[on].add(threadCpuUs() - setStart);
                         }
                         session.runFrame();
                     });
+                    const double cpu = threadCpuUs() - cpuStart;
+                    const double insn = static_cast<double>(counter.read() - insnStart) / 1000.0;
                     if (f < 3) continue;
                     (writes ? writing[on] : plain[on]).add(one.median());
+                    (writes ? cpuWriting[on] : cpuPlain[on]).add(cpu);
+                    (writes ? insnWriting[on] : insnPlain[on]).add(insn);
                 }
             }
         }
@@ -254,6 +273,22 @@ static void BM_FrameWritePair(benchmark::State& state) {
         state.counters[mode + "_write_p90_over_median"] = over(writing[on].percentile(0.9));
         state.counters[mode + "_write_max_over_median"] = over(writing[on].max());
         state.counters[mode + "_plain_p99_over_median"] = over(plain[on].percentile(0.99));
+        const double cpuMedian = cpuPlain[on].median();
+        auto overCpu = [cpuMedian](double v) { return cpuMedian > 0 ? v / cpuMedian : 0.0; };
+        state.counters[mode + "_cpu_median_frame_us"] = cpuMedian;
+        state.counters[mode + "_cpu_write_median_over_median"] = overCpu(cpuWriting[on].median());
+        state.counters[mode + "_cpu_write_p90_over_median"] = overCpu(cpuWriting[on].percentile(0.9));
+        state.counters[mode + "_cpu_write_max_over_median"] = overCpu(cpuWriting[on].max());
+        state.counters[mode + "_cpu_plain_p99_over_median"] = overCpu(cpuPlain[on].percentile(0.99));
+        state.counters[mode + "_cpu_sets_median_over_median"] = overCpu(cpuSets[on].median());
+        state.counters[mode + "_cpu_sets_max_over_median"] = overCpu(cpuSets[on].max());
+        if (!counter.available()) continue;
+        const double insnMedian = insnPlain[on].median();
+        auto overInsn = [insnMedian](double v) { return insnMedian > 0 ? v / insnMedian : 0.0; };
+        state.counters[mode + "_insn_median_frame_k"] = insnMedian;
+        state.counters[mode + "_insn_write_median_over_median"] = overInsn(insnWriting[on].median());
+        state.counters[mode + "_insn_write_max_over_median"] = overInsn(insnWriting[on].max());
+        state.counters[mode + "_insn_plain_max_over_median"] = overInsn(insnPlain[on].max());
     }
 }
 BENCHMARK(BM_FrameWritePair)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -117,7 +117,9 @@ BENCHMARK(BM_Render2000SpritesEngineOnly)
 
 // Level 1-2 as `hopla --level map/level_1-2.gmap` shows it; after each frame the offscreen
 // renderer draws the same frame twice more, opaque drawing on and off in turn, so that both see
-// the same pictures under the same load. Counters: the medians and on_over_off (goal <= 0.4).
+// the same pictures under the same load. Counters: the medians and on_over_off (goal <= 0.4),
+// the frames (every 30th compared) whose pictures differ between the two (must be 0), and the
+// invisible quads left out of the last frame.
 static void BM_DrawLevelPair(benchmark::State& state) {
     namespace fs = std::filesystem;
     std::string dataDir = (fs::temp_directory_path() / "hopla-bench-draw-XXXXXX").string();
@@ -139,14 +141,21 @@ static void BM_DrawLevelPair(benchmark::State& state) {
         session.start(1, Size(648, 1080), renderer.get());
         benchsupport::Samples on, off;
         bool onFirst = true;
+        Image pictures[2]; // on, off: every 30th frame, which must be the same to the byte
+        long frame = 0, differing = 0;
+        unsigned skipped = 0;
         for (auto _ : state) {
             session.runFrame();
             Scene* scene = session.director()->getRunningScene();
+            const bool check = frame++ % 30 == 0;
             for (int k = 0; k < 2; ++k) {
                 const bool opaque = (k == 0) == onFirst;
                 renderer->setOpaqueDrawing(opaque);
                 (opaque ? on : off).time([&] { renderer->renderScene(scene); });
+                if (check) renderer->captureFrame(pictures[opaque ? 0 : 1]);
             }
+            if (check && pictures[0].getPixels() != pictures[1].getPixels()) ++differing;
+            skipped = renderer->getLastOpaqueStats().skippedQuads;
             onFirst = !onFirst;
         }
         renderer->setOpaqueDrawing(true);
@@ -154,6 +163,8 @@ static void BM_DrawLevelPair(benchmark::State& state) {
         state.counters["off_ms"] = off.median() / 1000.0;
         state.counters["on_over_off"] = benchsupport::ratio(on, off);
         state.counters["draw_calls"] = renderer->getLastFrameStats().drawCalls;
+        state.counters["pictures_differing"] = static_cast<double>(differing);
+        state.counters["quads_left_out"] = skipped;
     }
     renderer.reset();
     fs::remove_all(dataDir);

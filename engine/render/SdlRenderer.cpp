@@ -465,6 +465,12 @@ void SdlRenderer::submitBatch(const RenderBatch& batch) {
     if (!tex) SDL_SetRenderDrawBlendMode(_sdl, toSdl(mode));
     applyClip(batch.clip);
     RenderBatch drawn = batch;
+    if (isOpaqueDrawing() && (mode == BlendMode::ALPHA || mode == BlendMode::ADD) &&
+        dropInvisibleQuads(drawn)) {
+        if (_visibleIndices.empty()) return;
+        drawn.indices = _visibleIndices.data();
+        drawn.indexCount = static_cast<int>(_visibleIndices.size());
+    }
     if (_software && cutFarGeometry(drawn, tex)) {
         if (_clippedIndices.empty()) return;
         drawn.vertices = _clippedVertices.data();
@@ -726,6 +732,49 @@ bool SdlRenderer::cutFarGeometry(const RenderBatch& batch, SDL_Texture* tex) {
             }
     }
     return true;
+}
+
+bool SdlRenderer::dropInvisibleQuads(const RenderBatch& batch) {
+    // A corner alpha of 0 everywhere makes every pixel's alpha 0 (the colour is interpolated
+    // and multiplies the texel), and a normal or additive blend of alpha 0 leaves the target
+    // as it was to the byte; yet SDL copies such a rectangle pixel by pixel (a mirrored one
+    // through a temporary surface). Faded-out pieces of a sheet (a window light between
+    // blinks) are such quads. Only whole quads go, and only where the triangles around them
+    // share no vertex with them or with each other, so that the rest pair up into rectangles
+    // as they did before (SDL pairs consecutive triangles that share an edge).
+    const int triangles = batch.indexCount / 3;
+    auto shares = [](const int* p, const int* q) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                if (p[i] == q[j]) return true;
+        return false;
+    };
+    auto invisible = [&](const int* tri, const int* before, const int* after) {
+        int ids[4];
+        if (!quadCorners(tri, ids)) return false;
+        for (int id : ids)
+            if (batch.vertices[id].a != 0) return false;
+        for (const int* n : {before, after})
+            if (n && (shares(n, tri) || shares(n, tri + 3))) return false;
+        return !(before && after && shares(before, after));
+    };
+    bool any = false;
+    _visibleIndices.clear();
+    int t = 0;
+    while (t < triangles) {
+        const int* tri = batch.indices + t * 3;
+        const int* before = _visibleIndices.empty() ? nullptr : &_visibleIndices[_visibleIndices.size() - 3];
+        const int* after = t + 2 < triangles ? tri + 6 : nullptr;
+        if (t + 1 < triangles && invisible(tri, before, after)) {
+            ++_opaque.skippedQuads;
+            any = true;
+            t += 2;
+            continue;
+        }
+        _visibleIndices.insert(_visibleIndices.end(), tri, tri + 3);
+        ++t;
+    }
+    return any;
 }
 
 bool SdlRenderer::fixTurnedRectangles(const RenderBatch& batch) {

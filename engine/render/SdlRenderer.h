@@ -50,11 +50,13 @@ public:
     bool captureOutput(Image& out);
     /** Textures this renderer has uploaded and not yet freed. */
     std::size_t getUploadedTextureCount() const { return _uploads.size(); }
-    /** What opaque drawing spared in the last frame: batches drawn without blending, and
-     *  whether the clear was left out under a picture that covered the target. */
+    /** What opaque drawing spared in the last frame: batches drawn without blending, whether
+     *  the clear was left out under a picture that covered the target, and the quads left out
+     *  because they change no pixel (alpha 0 at every corner under a normal or additive blend). */
     struct OpaqueStats {
         unsigned int unblendedBatches = 0;
         bool clearSkipped = false;
+        unsigned int skippedQuads = 0;
     };
     const OpaqueStats& getLastOpaqueStats() const { return _lastOpaque; }
 
@@ -102,6 +104,9 @@ private:
     bool coversTarget(const RenderBatch& batch) const;
     /** Recomputes the target size from the output and the requested area. */
     void updateArea();
+    /** Leaves out of batch the quads that draw nothing (see OpaqueStats::skippedQuads), into
+     *  _visibleIndices; false when it has none. */
+    bool dropInvisibleQuads(const RenderBatch& batch);
     /** For the software renderer: rewrites a batch whose screen-aligned quads carry a texture
      *  turned by 90 degrees into _fixed*; false when the batch needs no change. */
     bool fixTurnedRectangles(const RenderBatch& batch);
@@ -121,6 +126,7 @@ private:
     Color4B _frameClear;
     OpaqueStats _opaque, _lastOpaque;
     bool _software = false; // SDL's software renderer (see fixTurnedRectangles)
+    std::vector<int> _visibleIndices;
     std::vector<ScreenVertex> _fixedVertices;
     std::vector<int> _fixedIndices;
     std::vector<ScreenVertex> _clippedVertices;

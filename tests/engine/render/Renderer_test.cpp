@@ -340,6 +340,59 @@ TEST_F(RendererTest, OpaqueDrawingGivesThePictureOfBlending) {
         EXPECT_EQ(whole.getPixelRGBA(x, 300), 0x000000ffu) << "bar at x " << x;
 }
 
+TEST_F(RendererTest, QuadsThatChangeNoPixelAreLeftOutAndThePictureStays) {
+    // Pieces faded out to alpha 0 under a normal or additive blend change nothing and are not
+    // drawn; anything else with alpha 0 (a multiplying blend, a fan of shared vertices) and a
+    // piece at alpha 1 is drawn. The frame must be the one drawn with opaque drawing off.
+    Texture2D* sheet = makeTexture("sheet", 16, 16, [](int x, int y) {
+        return Color4B(static_cast<uint8_t>(16 * x), static_cast<uint8_t>(16 * y), 90, x < 2 ? 0 : 255);
+    });
+    Texture2D* back = solidTexture("back", 4, 4, Color4B(60, 70, 200, 255));
+    struct Piece {
+        float x, y;
+        uint8_t opacity;
+        BlendFunc blend;
+        bool flipped;
+        bool skipped;
+    };
+    const Piece pieces[] = {
+        {100, 200, 0, BlendFunc::ALPHA_NON_PREMULTIPLIED, false, true},
+        {250, 200, 0, BlendFunc::ALPHA_PREMULTIPLIED, true, true},
+        {400, 200, 0, BlendFunc::ADDITIVE, false, true},
+        {100, 400, 1, BlendFunc::ALPHA_NON_PREMULTIPLIED, false, false},
+        {250, 400, 1, BlendFunc::ADDITIVE, true, false},
+        {400, 400, 0, BlendFunc{BlendFactor::DST_COLOR, BlendFactor::ZERO}, false, false},
+        {550, 400, 255, BlendFunc::ALPHA_NON_PREMULTIPLIED, true, false},
+    };
+    unsigned expectSkipped = 0;
+    for (const Piece& p : pieces)
+        expectSkipped += p.skipped ? 1 : 0;
+    std::vector<uint8_t> pictures[2];
+    for (bool opaque : {true, false}) {
+        renderer->setOpaqueDrawing(opaque);
+        Node* content = Node::create();
+        scene->addChild(content);
+        content->addChild(box(back, 324, 540, 500, 900));
+        for (const Piece& p : pieces) {
+            Sprite* s = box(sheet, p.x, p.y, 120, 90);
+            s->setOpacity(p.opacity);
+            s->setBlendFunc(p.blend);
+            s->setFlippedX(p.flipped);
+            content->addChild(s);
+        }
+        DrawNode* fan = DrawNode::create();
+        const Vec2 hexagon[6] = {{300, 700}, {360, 730}, {360, 800}, {300, 830}, {240, 800}, {240, 730}};
+        fan->drawSolidPoly(hexagon, 6, Color4F(1.0f, 1.0f, 1.0f, 0.0f));
+        content->addChild(fan);
+        renderFrame();
+        content->removeFromParent();
+        pictures[opaque ? 0 : 1] = frame.getPixels();
+        EXPECT_EQ(renderer->getLastOpaqueStats().skippedQuads, opaque ? expectSkipped : 0u);
+    }
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    renderer->setOpaqueDrawing(true);
+}
+
 TEST_F(RendererTest, ARectangleWiderThanARepeatingTextureTilesIt) {
     // 4 x 2 texels: the left half red, the right half blue.
     Texture2D* stripes = makeTexture("stripes", 4, 2, [](int x, int) { return x < 2 ? kRed : kBlue; });
