@@ -243,8 +243,8 @@ void CUIQiandao::onQiandao() {
             hint->stopAllActions();
             playSound("popup.ogg");
             hint->setOpacity(255);
+            hint->setVisible(true);
             hint->runAction(vexa::Sequence::create({
-                vexa::Show::create(),
                 vexa::DelayTime::create(1.5f),
                 vexa::FadeOut::create(0.5f),
                 vexa::CallFunc::create([hint] { hint->setOpacity(255); }),
