@@ -5,6 +5,7 @@
 #include "host/WindowInput.h"
 
 #include "game/app/CGameApp.h"
+#include "game/app/CHostWindow.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -76,7 +78,11 @@ public:
         if (!_opt.shareSucceeds && session.services() && session.services()->activity())
             session.services()->activity()->setShareAnswer([this] { return confirmShare(_window); });
         _session = &session;
+        // The game's settings switch asks here; the request is carried out between frames.
+        CHostWindow::install({[this] { return _fullscreenWanted.value_or(isFullscreen()); },
+                              [this](bool on) { _fullscreenWanted = on; }});
         loop();
+        CHostWindow::uninstall();
         _session = nullptr;
         return session.finish();
     }
@@ -188,12 +194,15 @@ private:
         _session->app().willEnterForeground();
     }
 
-    void toggleFullscreen() {
-        Uint32 flags = SDL_GetWindowFlags(_window);
-        SDL_SetWindowFullscreen(_window,
-                                (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    bool isFullscreen() const { return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+    void setFullscreen(bool on) {
+        if (on == isFullscreen()) return;
+        SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         onResized();
     }
+
+    void toggleFullscreen() { setFullscreen(!isFullscreen()); }
 
     /** Handles one SDL event; false when the window was closed. */
     bool handle(const SDL_Event& e) {
@@ -300,6 +309,11 @@ private:
             std::chrono::duration<double>(_session->director()->getAnimationInterval()));
         auto next = Clock::now();
         for (;;) {
+            if (_fullscreenWanted) {
+                const bool on = *_fullscreenWanted;
+                _fullscreenWanted.reset();
+                setFullscreen(on);
+            }
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 if (!handle(e)) return;
@@ -328,6 +342,7 @@ private:
     TiltRamp _tilt;
     bool _left = false, _right = false;
     bool _background = false;
+    std::optional<bool> _fullscreenWanted; // the game asked for fullscreen on or off
 };
 
 } // namespace

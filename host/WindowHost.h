@@ -3,7 +3,8 @@
 // through the window renderer, turns mouse, touch, keys and a game controller into engine
 // input, paces the frames to a 1/30 s tick (the game slows down rather than taking a bigger
 // step when the machine falls behind), and pauses the game and its sound while the window is
-// in the background. F11 toggles fullscreen.
+// in the background. F11 toggles fullscreen, and so does the game's settings switch (the hooks
+// of CHostWindow, carried out between frames).
 
 #include "host/CommandLine.h"
 

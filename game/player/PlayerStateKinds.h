@@ -7,11 +7,16 @@
 
 #include "game/player/PLAYER_STATE.h"
 #include "game/player/states/CPlayerState_AwardSprint.h"
+#include "game/player/states/CPlayerState_ConvertLayer.h"
 #include "game/player/states/CPlayerState_Dead.h"
+#include "game/player/states/CPlayerState_DeadSprint.h"
 #include "game/player/states/CPlayerState_Drop.h"
+#include "game/player/states/CPlayerState_HandShope.h"
+#include "game/player/states/CPlayerState_Slideway.h"
 #include "game/player/states/CPlayerState_Sprint.h"
 #include "game/player/states/CPlayerState_Start.h"
 #include "game/player/states/CPlayerState_TwoJump.h"
+#include "game/player/states/CPlayerState_balloon.h"
 #include "game/player/states/CPlayerState_jump.h"
 
 class CPlayerState;
@@ -31,16 +36,16 @@ inline constexpr PlayerStateKind kPlayerStateKinds[] = {
     {PS_SPRINT, "sprint", &CPlayerState_Sprint::create},
     {PS_TWO_JUMP, "twoJump", &CPlayerState_TwoJump::create},
     {PS_DEAD, "dead", &CPlayerState_Dead::create},
-    {PS_SLIDE_WAY, "slideWay", nullptr},
-    {PS_CONVERT_LAYER, "convertlayer", nullptr},
+    {PS_SLIDE_WAY, "slideWay", &CPlayerState_Slideway::create},
+    {PS_CONVERT_LAYER, "convertlayer", &CPlayerState_ConvertLayer::create},
     {PS_ITEM_BUFF, "itemBuff", nullptr},
-    {PS_BALLOON, "balloon", nullptr},
+    {PS_BALLOON, "balloon", &CPlayerState_balloon::create},
     {PS_AIR_STAY, "airStay", nullptr},
     {PS_START, "start", &CPlayerState_Start::create},
     {PS_AWARD_SPRINT, "awardSprint", &CPlayerState_AwardSprint::create},
-    {PS_HAND_ROPE, "none", nullptr},
+    {PS_HAND_ROPE, "none", &CPlayerState_HandShope::create},
     {PS_CHANGE_ENDLESS_STAGE, "none", nullptr},
-    {PS_DEAD_SPRINT, "none", nullptr},
+    {PS_DEAD_SPRINT, "none", &CPlayerState_DeadSprint::create},
 };
 
 /** The row of type, or null for a value that is not a PLAYER_STATE. */

@@ -8,7 +8,6 @@
 #include "game/ui/dialogs/CUILogo.h"
 #include "game/ui/dialogs/CUILostDialog.h"
 #include "game/ui/dialogs/CUILostDialog2.h"
-#include "game/ui/dialogs/CUIMain.h"
 #include "game/ui/dialogs/CUIPauseDialog.h"
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/CUIVideo.h"
@@ -18,6 +17,8 @@
 #include "game/ui/dialogs/daily/CUINotice.h"
 #include "game/ui/dialogs/daily/CUIQiandao.h"
 #include "game/ui/dialogs/daily/CUITask.h"
+#include "game/ui/dialogs/menu/CUIMain.h"
+#include "game/ui/dialogs/menu/CUIStart.h"
 
 #include <new>
 
@@ -31,7 +32,7 @@ CBaseUIDialog* make() {
 using S = DialogStage;
 
 constexpr DialogTypeRow kRows[] = {
-    {DT_START, "CUIStart", "test_startUi.csb", S::MENU, nullptr},
+    {DT_START, "CUIStart", "test_startUi.csb", S::MENU, make<CUIStart>, CUIStart::kLayoutNames},
     {DT_GAME_MAIN, "CUIGameMain", "uiGameMain.csb", S::GAME, make<CUIGameMain>, CUIGameMain::kLayoutNames},
     {DT_LOST, "CUILostDialog", "uiLostDialog.csb", S::GAME, make<CUILostDialog>, CUILostDialog::kLayoutNames},
     {DT_WIN, "CUIWinDialog", "uiWinDialog.csb", S::GAME, make<CUIWinDialog>, CUIWinDialog::kLayoutNames},
@@ -39,7 +40,7 @@ constexpr DialogTypeRow kRows[] = {
      CUIPauseDialog::kLayoutNames},
     {DT_ENTER, "CUIEnter", "enterUi.csb", S::ENTRY, make<CUIEnter>},
     {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
-    {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>},
+    {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>, CUIMain::kLayoutNames},
     {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, make<CUIQiandao>, CUIQiandao::kLayoutNames},
     {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
     {DT_TASK, "CUITask", "uiTask.csb", S::MENU, make<CUITask>, CUITask::kLayoutNames},

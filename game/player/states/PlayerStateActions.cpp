@@ -7,6 +7,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Speed.h"
+#include "engine/anim/ArmatureDataManager.h"
 #include "engine/audio/EffectEngine.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Node.h"
@@ -52,6 +53,11 @@ vexa::FiniteTimeAction* sendLater(CPlayer* player, const std::string& name) {
 unsigned int playSound(const char* file) {
     vexa::EffectEngine* fx = vexa::EffectEngine::getInstance();
     return fx ? fx->playEffect(file) : 0;
+}
+
+bool loadArmatureNow(const std::string& file) {
+    vexa::ArmatureDataManager* arms = vexa::ArmatureDataManager::getInstance();
+    return arms && (arms->isArmatureFileLoaded(file) || arms->addArmatureFileInfo(file));
 }
 
 void postGameEvent(int code, const vexa::Value& data) {

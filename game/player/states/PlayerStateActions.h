@@ -43,6 +43,9 @@ vexa::FiniteTimeAction* sendLater(CPlayer* player, const std::string& name);
 /** Plays a sound effect once (nothing without audio); returns its voice, 0 when none plays. */
 unsigned int playSound(const char* file);
 
+/** Loads an armature file now unless it is loaded already; false when it cannot be. */
+bool loadArmatureNow(const std::string& file);
+
 /** Posts a UEC_GAME event with data on the bus at once. */
 void postGameEvent(int code, const vexa::Value& data);
 

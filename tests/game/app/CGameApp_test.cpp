@@ -8,6 +8,7 @@
 #include "game/app/CSingletonMgr.h"
 #include "game/app/scenes/GameScene.h"
 #include "game/app/scenes/LogoScene.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/record/CtGuide.h"
 #include "game/world/CGameWorldMgr.h"
 
@@ -68,6 +69,20 @@ TEST_F(CGameAppTest, TheLaunchSetsUpTheViewTheFramesAndTheSearchPathsThenRunsThe
     EXPECT_TRUE(running<LogoScene>());
     EXPECT_EQ(CSceneMgr::getInstance()->getCurSceneType(), 401);
     EXPECT_EQ(CtGuide::getInstance()->getStep(), 1) << "a fresh install starts the tutorial";
+}
+
+TEST_F(CGameAppTest, TheLaunchAppliesTheVolumesTheSettingsStored) {
+    prepareGameData();
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    ASSERT_TRUE(record);
+    // The settings panel's music switch was turned off in an earlier session.
+    record->changeRMusicVolume(0.0f);
+    record->changeREffectVolume(1.0f);
+    CGameApp app;
+    CGameApp::LaunchOptions options;
+    ASSERT_TRUE(app.didFinishLaunching(options));
+    EXPECT_FLOAT_EQ(vexa::MusicEngine::getInstance()->getBackgroundMusicVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(vexa::EffectEngine::getInstance()->getEffectsVolume(), 1.0f);
 }
 
 TEST_F(CGameAppTest, WithoutAViewTheGameMakesItsOwn) {

@@ -282,5 +282,5 @@ TEST_F(ShopTest, TheMenuWillNotStartARunWithoutPower) {
     step(5);
     EXPECT_TRUE(running<StartScene>()) << "no run starts";
     EXPECT_EQ(shownPanels(uiRoot), std::vector<std::string>{CUILackRes::kPowerPanel});
-    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "wrong.ogg", "popup.ogg"}));
+    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"wrong.ogg", "popup.ogg"}));
 }

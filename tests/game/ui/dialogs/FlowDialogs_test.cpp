@@ -1,5 +1,5 @@
-// The dialogs the flow walks through in their first forms: the entry screen's play button and
-// the menu's levels and start button (the HUD has tests of its own).
+// The dialogs the flow walks through in their first forms: the entry screen's play button (the
+// menu and the HUD have tests of their own).
 #include "game/ui/DialogFixture.h"
 
 #include "game/app/CEventMgr.h"
@@ -14,7 +14,6 @@
 #include "game/ui/CUISystem.h"
 #include "game/ui/DialogTypes.h"
 #include "game/ui/dialogs/CUIEnter.h"
-#include "game/ui/dialogs/CUIMain.h"
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
@@ -79,31 +78,4 @@ TEST_F(FlowDialogsTest, TheEntryScreenPlaysItsTitleAndItsPlayButtonLeadsToTheMen
     EXPECT_TRUE(running<GameEnterScene>()) << "the menu waits for the press animation";
     EXPECT_GT(stepUntil<LoadingScene>(30), 0);
     EXPECT_GT(stepUntil<StartScene>(40), 0);
-}
-
-TEST_F(FlowDialogsTest, TheMenuShowsTheLevelsThatShipSelectsByTapAndStartsTheSelectedOne) {
-    CSceneMgr::getInstance()->runScene(StartScene::create());
-    step(2);
-    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_MAIN));
-    for (int slot = 1; slot <= CUIMain::kLevelSlots; ++slot) {
-        vexa::Node* tile = find("Panel_level_" + std::to_string(slot));
-        ASSERT_TRUE(tile);
-        const bool ships =
-            vexa::FileUtils::getInstance()->isFileExist(CUIMain::levelPath("1-" + std::to_string(slot)));
-        EXPECT_EQ(vexa::ui::Helper::seekNodeByName(tile, "Image_lock")->isVisible(), !ships) << slot;
-    }
-    auto selected = [&](int slot) {
-        return find("Panel_level_" + std::to_string(slot))->getChildByName("Image_selected")->isVisible();
-    };
-    EXPECT_TRUE(selected(1)) << "the newest level";
-    tap(find("Panel_level_2"));
-    EXPECT_TRUE(selected(2));
-    EXPECT_FALSE(selected(1));
-    tap(find("Panel_level_9")); // locked
-    EXPECT_TRUE(selected(2));
-    tap(find("Button_start"));
-    step();
-    auto* loading = running<GameLoadingScene>();
-    ASSERT_TRUE(loading);
-    EXPECT_EQ(loading->getLevelPath(), "map/level_1-2.gmap");
 }
