@@ -236,9 +236,12 @@ void CUILottery::refreshUI() {
     dialogwidgets::setShown(getNodeChildRecursive("Image_vip"), false);
     vexa::Node* timeText = getNodeChildRecursive("Text_time");
     vexa::Node* free = getNodeChildRecursive("Image_free");
+    // The countdown's caption goes with it.
+    vexa::Node* caption = getNodeChildRecursive("Text_next");
     if (r && r->getLotteryLTime() >= 1) {
         dialogwidgets::setShown(free, true);
         dialogwidgets::setShown(timeText, false);
+        dialogwidgets::setShown(caption, false);
         _remaining = -1.0;
         return;
     }
@@ -249,6 +252,7 @@ void CUILottery::refreshUI() {
     _remaining = std::max(0.0, left);
     dialogwidgets::setShown(free, false);
     dialogwidgets::setShown(timeText, true);
+    dialogwidgets::setShown(caption, true);
     dialogwidgets::setText(timeText, formatWait(_remaining));
 }
 
