@@ -151,10 +151,9 @@ bool CUIQiandao::init(const std::string& fileName) {
             onQiandao();
         });
     _list = dynamic_cast<vexa::ui::ScrollView*>(getNodeChildRecursive("ScrollView_qiandaoAward"));
-    if (auto* model = dynamic_cast<vexa::ui::Widget*>(getNodeChildRecursive("Panel_award"))) {
-        _cellModel = model;
-        model->removeFromParent();
-    }
+    // The cell model stays in the tree, out of sight (the tree owns it).
+    _cellModel = dynamic_cast<vexa::ui::Widget*>(getNodeChildRecursive("Panel_award"));
+    if (_cellModel) _cellModel->setVisible(false);
     if (vexa::Node* count = getNodeChildRecursive("Text_qdcs")) {
         if (auto* text = dynamic_cast<vexa::ui::Text*>(count)) _countPattern = text->getString();
     }

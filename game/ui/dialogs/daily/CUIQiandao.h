@@ -93,10 +93,10 @@ private:
     void pointGuideAt(vexa::Node* button);
     void onClose();
 
-    vexa::ui::ScrollView* _list = nullptr;     // "ScrollView_qiandaoAward", may be null
-    vexa::RefPtr<vexa::ui::Widget> _cellModel; // "Panel_award", taken out of the tree
-    vexa::RefPtr<CUIGuide> _guide;             // the guide the sheet opened, or null
-    std::string _countPattern;                 // "Text_qdcs"'s own text
+    vexa::ui::ScrollView* _list = nullptr;  // "ScrollView_qiandaoAward", may be null
+    vexa::ui::Widget* _cellModel = nullptr; // "Panel_award", hidden in the tree; may be null
+    vexa::RefPtr<CUIGuide> _guide;          // the guide the sheet opened, or null
+    std::string _countPattern;              // "Text_qdcs"'s own text
     int _currentCell = 0;
     bool _claimFailed = false; // a claim during the guide gave nothing
     /** Lives as long as the sheet; the queued guide holds it weakly. */

@@ -78,10 +78,9 @@ bool CUITask::init(const std::string& fileName) {
         });
     _growList = dynamic_cast<vexa::ui::ListView*>(getNodeChildRecursive("ListView_tasks"));
     _dayList = dynamic_cast<vexa::ui::ListView*>(getNodeChildRecursive("ListView_dayTask"));
-    if (auto* model = dynamic_cast<vexa::ui::Widget*>(getNodeChildRecursive("Panel_task"))) {
-        _rowModel = model;
-        model->removeFromParent();
-    }
+    // The row model stays in the tree, out of sight (the tree owns it).
+    _rowModel = dynamic_cast<vexa::ui::Widget*>(getNodeChildRecursive("Panel_task"));
+    if (_rowModel) _rowModel->setVisible(false);
     refreshS();
     refreshTask();
     return true;

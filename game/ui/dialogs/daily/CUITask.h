@@ -84,10 +84,10 @@ private:
     void pointGuideAt(vexa::Node* button);
     void onClose();
 
-    vexa::ui::ListView* _growList = nullptr;  // "ListView_tasks", may be null
-    vexa::ui::ListView* _dayList = nullptr;   // "ListView_dayTask", may be null
-    vexa::RefPtr<vexa::ui::Widget> _rowModel; // "Panel_task", taken out of the tree
-    vexa::RefPtr<CUIGuide> _guide;            // the guide the dialog opened, or null
+    vexa::ui::ListView* _growList = nullptr; // "ListView_tasks", may be null
+    vexa::ui::ListView* _dayList = nullptr;  // "ListView_dayTask", may be null
+    vexa::ui::Widget* _rowModel = nullptr;   // "Panel_task", hidden in the tree; may be null
+    vexa::RefPtr<CUIGuide> _guide;           // the guide the dialog opened, or null
     int _type = STYPE_DAY;
     bool _guiding = false; // the tutorial's last pointers run
     /** Lives as long as the dialog; queued work holds it weakly. */
