@@ -71,8 +71,13 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string& v) { return !(o.animSkin = v).empty(); }},
         {"--armature", true, "NAME: the armature --anim shows (default: the one named like the file)",
          [](HostOptions& o, const std::string& v) { return !(o.animArmature = v).empty(); }},
-        {"--level", true, "PATH: show the level file PATH (content path, e.g. map/level_1-1.gmap)",
+        {"--level", true,
+         "PATH: play the level file PATH (content path, e.g. map/level_1-1.gmap) as the main menu starts it",
          [](HostOptions& o, const std::string& v) { return !(o.level = v).empty(); }},
+        {"--watch", false, "with --level: the level's world alone, the view climbing by itself",
+         [](HostOptions& o, const std::string&) { return o.watch = true; }},
+        {"--autoplay", false, "a built-in player plays, through the taps and the tilt a person uses",
+         [](HostOptions& o, const std::string&) { return o.autoplay = true; }},
         {"--physics-debug", false, "outline every physics shape over the scene in its category's colour",
          [](HostOptions& o, const std::string&) { return o.physicsDebug = true; }},
         {"--time-server", true, "URL|off: the time server to ask (default: the session's own on loopback)",
@@ -157,6 +162,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = std::string("hopla: ") + lone + " needs --anim";
         return r;
     }
+    if (r.options.watch && r.options.level.empty()) {
+        r.error = "hopla: --watch needs --level";
+        return r;
+    }
     // Each of these shows one thing instead of the game: two of them contradict each other.
     const std::pair<const char*, const std::string*> shows[] = {
         {"--level", &r.options.level}, {"--layout", &r.options.layout}, {"--anim", &r.options.anim}};
@@ -177,14 +186,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     // The game's own options and the views that show something else than the game (the demo
     // and the file previews) contradict each other, and so do the demo and a preview.
     const HostOptions& o = r.options;
-    const char* preview = !o.level.empty()    ? "--level"
+    // A level played (--level without --watch) is the game; watched, it is a view.
+    const char* preview = o.watch             ? "--level --watch"
                           : !o.layout.empty() ? "--layout"
                           : !o.anim.empty()   ? "--anim"
                                               : nullptr;
     const char* view = o.demo ? "--demo" : preview;
-    const char* game = o.dialog > 0 ? "--dialog" : o.skipTutorial ? "--skip-tutorial" : nullptr;
+    const char* game = o.dialog > 0     ? "--dialog"
+                       : o.autoplay     ? "--autoplay"
+                       : o.skipTutorial ? "--skip-tutorial"
+                                        : nullptr;
     if ((o.demo && preview) || (game && view)) {
         r.error = std::string("hopla: ") + (game ? game : "--demo") + " and " + (game ? view : preview) +
+                  " ask for different things; give one of them";
+        return r;
+    }
+    // A dialog stage holds its scene: no level starts under it, and nobody plays.
+    if (o.dialog > 0 && (!o.level.empty() || o.autoplay)) {
+        r.error = std::string("hopla: --dialog and ") + (o.autoplay ? "--autoplay" : "--level") +
                   " ask for different things; give one of them";
         return r;
     }

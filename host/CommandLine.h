@@ -31,8 +31,13 @@ struct HostOptions {
     std::string animPlay;
     std::string animSkin;
     std::string animArmature;
-    /** A level file to show (for now the world alone, the view climbing by itself). */
+    /** --level: a level file the game starts after its launch, as the main menu would (with
+     *  --watch: the level's world alone, the view climbing by itself). */
     std::string level;
+    /** --watch: with --level, the self-climbing view of the level instead of the game. */
+    bool watch = false;
+    /** --autoplay: a built-in player plays through the input a person uses (host/Autoplay.h). */
+    bool autoplay = false;
     /** --physics-debug: every physics shape outlined over the scene in its category's colour. */
     bool physicsDebug = false;
     /** --time-server: "" the session's own local time service, "off" every request fails as

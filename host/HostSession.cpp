@@ -6,6 +6,7 @@
 #include "host/LayoutPreview.h"
 #include "host/LevelViewer.h"
 
+#include "game/app/CSceneMgr.h"
 #include "game/app/CSingletonMgr.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/ui/DialogTypes.h"
@@ -120,6 +121,30 @@ int checkReportTarget(const std::string& path) {
     return 1;
 }
 
+/** The one line a level that cannot be played gets. */
+std::string unplayableLevel(const std::string& path) {
+    return "cannot load the level '" + path + "' (missing, damaged or not a playable level)";
+}
+
+/** 0 when the level file reads as a level the game can start (a story or endless world with a
+ *  size and layers); else 1 after one line on stderr. What the file holds beyond that is the
+ *  game's to judge: a level it cannot build leads to the main menu, which the session reports
+ *  the same way. */
+int checkPlayableLevel(const std::string& argument) {
+    vexa::ValueMap desc;
+    const std::string path = resolveContentArgument(argument);
+    const bool reads = vexa::FileUtils::getInstance()->loadValueMapFromFile(path, desc, nullptr);
+    const vexa::Value& type = vexa::valueForKey(desc, "type");
+    const vexa::Value& size = vexa::valueForKey(desc, "mapSize");
+    const vexa::Value& layers = vexa::valueForKey(desc, "mapData");
+    if (reads && (type.isNull() || type.asInt() == 1 || type.asInt() == 2) &&
+        size.getType() == vexa::Value::Type::MAP && layers.getType() == vexa::Value::Type::VECTOR &&
+        !layers.asValueVector().empty())
+        return 0;
+    std::fprintf(stderr, "hopla: %s\n", unplayableLevel(path).c_str());
+    return 1;
+}
+
 void setUpDirector(vexa::Director* director, const vexa::Size& frameSize) {
     if (vexa::View* view = vexa::View::create("hopla")) {
         view->setFrameSize(frameSize.width, frameSize.height);
@@ -168,8 +193,11 @@ int HostSession::prepare() {
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
         return status;
     }
-    if (!_opt.level.empty())
+    if (!_opt.level.empty()) {
         if (int status = checkContentArgument("--level", _opt.level)) return status;
+        if (!_opt.watch)
+            if (int status = checkPlayableLevel(_opt.level)) return status;
+    }
     if (!_opt.anim.empty()) {
         if (animPreviewKind(_opt.anim) == AnimPreviewKind::UNKNOWN) {
             std::fprintf(stderr,
@@ -236,7 +264,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
             _status = badContent ? 1 : 2;
             scene = vexa::Scene::create();
         }
-    } else if (!_opt.level.empty()) {
+    } else if (!_opt.level.empty() && _opt.watch) {
         std::string error;
         scene = createLevelScene(resolveContentArgument(_opt.level), &error);
         if (!scene) {
@@ -253,6 +281,9 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
         CGameApp::LaunchOptions launch;
         launch.skipTutorial = _opt.skipTutorial;
         launch.dialogType = _opt.dialog;
+        if (!_opt.level.empty()) launch.levelPath = resolveContentArgument(_opt.level);
+        if (_opt.autoplay) _autoplay = std::make_unique<Autoplay>();
+        _figures.attach();
         if (_app.didFinishLaunching(launch, &error)) return;
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
         _status = 1;
@@ -264,7 +295,9 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
 bool HostSession::runFrame() {
     if (_status != 0) return false;
     _script.feed(_frames, *_router);
+    if (_autoplay) _autoplay->beforeFrame(_frames, *_router);
     _director->mainLoop();
+    _figures.afterFrame();
     // What the frame set in the record is committed by the store's writer, in one go.
     if (vexa::UserDefault* store = vexa::UserDefault::peekInstance()) store->endFrame();
     ++_frames;
@@ -274,6 +307,18 @@ bool HostSession::runFrame() {
         _status = status;
         return false;
     }
+    if (!_opt.level.empty() && !_opt.watch) {
+        // A level the game could not build sends it to the main menu instead.
+        const int tag = CSceneMgr::getInstance()->getCurSceneType();
+        if (tag == CSceneMgr::kGameSceneTag) _levelSeen = true;
+        if (!_levelSeen && tag == CSceneMgr::kStartSceneTag) {
+            std::fprintf(stderr, "hopla: %s\n", unplayableLevel(resolveContentArgument(_opt.level)).c_str());
+            _status = 1;
+            return false;
+        }
+    }
+    // An autoplayed headless run ends a little after its result is shown.
+    if (_autoplay && _opt.headless && _autoplay->runIsOver(_frames)) return false;
     return !_director->isEnding();
 }
 
@@ -288,7 +333,8 @@ int HostSession::finish() {
         vexa::Scene* scene = _director->getRunningScene();
         std::string why;
         if (int status = _report.writeFile(_opt.report, _frames, _seed, scene ? scene->getTag() : -1,
-                                           sceneClassName(scene), levelRunFigures(), why)) {
+                                           sceneClassName(scene),
+                                           _opt.watch ? levelRunFigures() : _figures.figures(), why)) {
             std::fprintf(stderr, "hopla: cannot write the report '%s': %s\n", _opt.report.c_str(),
                          why.c_str());
             if (_status == 0) _status = status;
@@ -300,6 +346,7 @@ int HostSession::finish() {
 void HostSession::teardown() {
     if (_director) {
         if (!_opt.report.empty()) _report.detach(_director);
+        _figures.detach();
         _router.reset();
         // The game first, while the engine runs: its scenes go, the record is written and its
         // managers are destroyed.

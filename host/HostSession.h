@@ -4,9 +4,11 @@
 // the screenshots and the run report. The window or the headless loop drives its frames; the
 // destructor tears everything down in a safe order (audio, caches, director, files).
 
+#include "host/Autoplay.h"
 #include "host/CommandLine.h"
 #include "host/HostServices.h"
 #include "host/InputRouter.h"
+#include "host/RunFigures.h"
 #include "host/RunReport.h"
 #include "host/ScreenshotWriter.h"
 #include "host/ScriptedInput.h"
@@ -68,6 +70,9 @@ private:
     ScriptedInput _script;
     ScreenshotWriter _screenshots;
     RunReport _report;
+    RunFigures _figures;
+    std::unique_ptr<Autoplay> _autoplay; // --autoplay only
+    bool _levelSeen = false;             // --level: its game scene ran
     std::unique_ptr<InputRouter> _router;
     std::unique_ptr<HostServices> _services;
     vexa::Director* _director = nullptr; // the shared instance while the session runs

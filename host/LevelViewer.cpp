@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace hoplahost {
 
@@ -77,6 +78,10 @@ vexa::ValueMap levelRunFigures() {
     int sections = 0;
     for (auto& [no, layer] : w->getMapLayers())
         sections += static_cast<int>(layer->getSections().size());
+    vexa::ValueVector items;
+    if (CPlayer* player = w->getPlayer())
+        for (GAME_ITEM_TYPE type : player->getItemsTaken())
+            items.emplace_back(static_cast<int>(type));
     return vexa::ValueMap{
         {"level", vexa::Value(w->getLevelName())},
         {"game_state", vexa::Value(static_cast<int>(w->getGameState()))},
@@ -84,6 +89,9 @@ vexa::ValueMap levelRunFigures() {
         {"time_s", vexa::Value(static_cast<double>(w->getThisGameUseTime()))},
         {"layers", vexa::Value(w->getMapLayerCount())},
         {"sections", vexa::Value(sections)},
+        {"coins", vexa::Value(w->getGoldCoinPickups())},
+        {"coin_points", vexa::Value(w->getGoldCoinTotal())},
+        {"items", vexa::Value(std::move(items))},
     };
 }
 

@@ -19,7 +19,8 @@ namespace hoplahost {
 vexa::Scene* createLevelScene(const std::string& path, std::string* error);
 
 /** The run figures of the level shown by the running scene ("level", "game_state",
- *  "height_m", "time_s", "layers", "sections"); empty when no level is shown. */
+ *  "height_m", "time_s", "layers", "sections", "coins", "coin_points", "items"); empty when no
+ *  level is shown. */
 vexa::ValueMap levelRunFigures();
 
 } // namespace hoplahost

@@ -51,9 +51,14 @@ bool CGameApp::didFinishLaunching(const LaunchOptions& options, std::string* err
     if (!scenes) return false;
     _launched = true;
     if (options.dialogType > 0) return scenes->startDialogStage(options.dialogType, error);
-    scenes->startGame();
+    if (!options.levelPath.empty())
+        scenes->startLevel(options.levelPath);
+    else
+        scenes->startGame();
     if (!director->hasPendingScene() && !director->getRunningScene()) {
-        if (error) *error = "the logo scene cannot be built";
+        if (error)
+            *error = options.levelPath.empty() ? "the logo scene cannot be built"
+                                               : "the level's loading scene cannot be built";
         return false;
     }
     return true;

@@ -25,6 +25,9 @@ public:
         /** Above 0: that dialog over its scene (CSceneMgr::startDialogStage) instead of the
          *  logo. */
         int dialogType = 0;
+        /** Not empty: that level file is started after the launch (CSceneMgr::startLevel)
+         *  instead of the logo. */
+        std::string levelPath;
     };
     /** The search paths, in order; every sound is named by its ".ogg" name and found here. */
     static constexpr const char* kSearchPaths[] = {"ui/",  "mapSection/", "mapSection/s/", "gadata/",

@@ -2,6 +2,7 @@
 
 #include "game/app/CResMgr.h"
 #include "game/app/scenes/GameEnterScene.h"
+#include "game/app/scenes/GameLoadingScene.h"
 #include "game/app/scenes/GameScene.h"
 #include "game/app/scenes/LogoScene.h"
 #include "game/app/scenes/StartScene.h"
@@ -26,6 +27,11 @@ void CSceneMgr::runScene(vexa::Scene* scene) {
 
 void CSceneMgr::startGame() {
     runScene(LogoScene::create());
+}
+
+void CSceneMgr::startLevel(const std::string& path) {
+    if (CResMgr* res = CResMgr::getInstance()) res->init();
+    runScene(GameLoadingScene::createScene(path));
 }
 
 namespace {

@@ -32,6 +32,9 @@ public:
     void runScene(vexa::Scene* scene);
     /** Runs a new logo scene. */
     void startGame();
+    /** Starts the level file path as the main menu does, without the logo and the menus: the
+     *  one-time data initialisation (CResMgr), then the level's GameLoadingScene. */
+    void startLevel(const std::string& path);
     /** The running scene, or null. */
     vexa::Scene* getCurScene() const;
     /** The running scene's tag, -1 without one. 101 means a game is on stage. */

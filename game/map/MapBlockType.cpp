@@ -2,6 +2,9 @@
 
 #include "game/map/CBlockFactory.h"
 #include "game/map/CBlockGroup.h"
+#include "game/map/collect/CBlock_CoinGroup.h"
+#include "game/map/collect/CBlock_Item.h"
+#include "game/map/collect/CBlock_goldCoin.h"
 #include "game/map/pedals/CBlock_Floor.h"
 #include "game/map/pedals/CBlock_OncePedal.h"
 #include "game/map/pedals/CBlock_ShakeBoard.h"
@@ -64,11 +67,11 @@ constexpr MapBlockKind kKinds[] = {
     {MBT_SHAKE_ROPE,     {"shakeRope"},             "blockShakeRopeConfig",
          {"Sprite_rope", "Sprite_rope/Sprite_hand"}, false,    {},        make<CBlock_shakeRope>},
     {MBT_GOLD_COIN,      {"goldCoin"},              "",
-         {},                                         false,    {},        nullptr},
+         {},                                         true,     {"2", "18"}, make<CBlock_goldCoin>},
     {MBT_ITEM,           {"blockItem"},             "",
-         {},                                         false,    {},        nullptr},
+         {},                                         true,     {},        make<CBlock_Item>},
     {MBT_COIN_GROUP,     {"blockCoinGroup"},        "",
-         {},                                         false,    {},        nullptr},
+         {},                                         false,    {},        make<CBlock_CoinGroup>},
     {MBT_CLOUD,          {"blockCloud"},            "",
          {"Size_phy"},                               true,     {},        make<CBlock_Cloud>},
     {MBT_THORN_PEDAL,    {"blockThornPedal"},       "blockThornPedalConfig",

@@ -9,6 +9,7 @@
 #include "game/player/PlayerEventTable.h"
 #include "game/player/SPRINT_TYPE.h"
 #include "game/player/items/CGameItem.h"
+#include "game/player/items/CGameItem_Shield.h"
 #include "game/player/states/CPlayerState.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -224,7 +226,11 @@ bool CPlayer::onPlayerStateEvent(const std::string& name, USER_EVENTDATA e) {
         if (getPlayerType() == 6) post(UEC_COIN, UEV_COIN_CHANGE_TYPE);
     } else if (name == "go") {
         if (getPlayerType() == 3) _timeRewindSpent = false;
-        // TODO(items): role type 5 gets its shield here (CGameItem_Shield, "itemCon" time and count).
+        // The guarding role starts with a shield whose time and hits are the global "itemCon"
+        // values, not its role's.
+        if (getPlayerType() == 5)
+            if (CGameItem_Shield* shield = CGameItem_Shield::create(FLT_MAX, true, 1))
+                if (shield->initItemParm(nullptr)) shield->useItem(this, false);
     } else if (name == "startSuperSprint") {
         return startConfiguredSprint(name, SPRINT_SUPER);
     } else if (name == "startSmallSprint") {
@@ -312,7 +318,11 @@ bool CPlayer::airJump() {
 // ---- items --------------------------------------------------------------------------------
 
 bool CPlayer::useItem(CGameItem* item) {
-    return item && item->useItem(this, false);
+    if (!item) return false;
+    vexa::RefPtr<CGameItem> keep(item);
+    const bool taken = item->useItem(this, false);
+    if (taken) _itemsTaken.push_back(item->getItemType());
+    return taken;
 }
 
 float CPlayer::getItemTime(GAME_ITEM_TYPE type) const {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vexa {
 class Action;
@@ -139,8 +140,10 @@ public:
     int getAirJumpsAllowed() const { return _airJumpsAllowed; }
 
     // ---- items --------------------------------------------------------------------------
-    /** item->useItem(this, false); its answer (false for null). */
+    /** item->useItem(this, false); its answer (false for null). An item taken is counted. */
     bool useItem(CGameItem* item);
+    /** The kinds of the items this player took, in the order taken. */
+    const std::vector<GAME_ITEM_TYPE>& getItemsTaken() const { return _itemsTaken; }
     /** base + (item level - 1) x addition from the role record for the magnet, the gold-coin
      *  transform, the fly shoe and the all-purpose item; -1 for any other kind. */
     float getItemTime(GAME_ITEM_TYPE type) const;
@@ -235,5 +238,6 @@ private:
     int _airJumpsAllowed = 1;                   // 2 for role 7
     int _airJumpsUsed = 0;
     vexa::Node* _insideNode = nullptr; // child of the render node, not owned
+    std::vector<GAME_ITEM_TYPE> _itemsTaken;
     std::optional<PLAYER_STATE> _stateTypeForTest;
 };

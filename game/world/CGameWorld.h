@@ -15,6 +15,7 @@
 #include "engine/base/Value.h"
 #include "engine/base/Vec2.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -72,6 +73,9 @@ public:
     virtual bool initPhyLse();
     /** The tick (see the banner); nothing while paused or not playing. */
     virtual void update(float dt);
+    /** Called after every tick that ran with its wall time in milliseconds (the host's run
+     *  report); empty (the default) for none. Main thread only. */
+    static void setTickObserver(std::function<void(double)> observer);
 
     /** The scene shows the world: power is taken, the tick starts, the player is started one
      *  second later (a second of the level's own: a pause holds it, on the root node). */

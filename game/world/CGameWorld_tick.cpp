@@ -11,7 +11,9 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,11 +29,39 @@ std::vector<vexa::RefPtr<CMapLayer>> layersInOrder(const std::unordered_map<int,
     return layers;
 }
 
+std::function<void(double)>& tickObserver() {
+    static std::function<void(double)> observer;
+    return observer;
+}
+
+/** Hands the observer the time of one tick, measured from its making to its end of scope. */
+class TickTimer {
+public:
+    TickTimer()
+        : _start(tickObserver() ? std::chrono::steady_clock::now()
+                                : std::chrono::steady_clock::time_point()) {}
+    ~TickTimer() {
+        if (!tickObserver()) return;
+        tickObserver()(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count());
+    }
+    TickTimer(const TickTimer&) = delete;
+    TickTimer& operator=(const TickTimer&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point _start;
+};
+
 } // namespace
+
+void CGameWorld::setTickObserver(std::function<void(double)> observer) {
+    tickObserver() = std::move(observer);
+}
 
 void CGameWorld::update(float dt) {
     if (_paused || _gameState != EGS_PLAYING) return;
     vexa::RefPtr<CGameWorld> keep(this);
+    const TickTimer timer;
 
     if (_player) {
         if (_player->clockRuns()) {

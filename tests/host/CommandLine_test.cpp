@@ -120,7 +120,11 @@ TEST(CommandLine, TheGamesOptionsAndTheViewsThatReplaceTheGameExcludeEachOther) 
         {"hopla", "--dialog", "0"},
         {"hopla", "--dialog", "six"},
         {"hopla", "--dialog", "6", "--demo"},
-        {"hopla", "--skip-tutorial", "--level", "map/level_1-1.gmap"},
+        {"hopla", "--skip-tutorial", "--level", "map/level_1-1.gmap", "--watch"},
+        {"hopla", "--watch"},
+        {"hopla", "--autoplay", "--demo"},
+        {"hopla", "--autoplay", "--level", "map/level_1-1.gmap", "--watch"},
+        {"hopla", "--dialog", "5", "--level", "map/level_1-1.gmap"},
         {"hopla", "--dialog", "6", "--layout", "ui/gallery.csb"},
         {"hopla", "--demo", "--anim", "player/role_1.json"},
     };
@@ -148,7 +152,7 @@ TEST(CommandLine, ARelativeContentRootWorksLikeTheAbsoluteOne) {
         EXPECT_TRUE(image.initWithFile(dir.file(name))) << name;
         return image.getPixels();
     };
-    for (const std::string show : {"--layout ui/gallery.csb", "--level map/level_1-1.gmap"}) {
+    for (const std::string show : {"--layout ui/gallery.csb", "--watch --level map/level_1-1.gmap"}) {
         SCOPED_TRACE(show);
         EXPECT_EQ(picture("res", show, "relative.png"), picture(HOPLA_RES_DIR, show, "absolute.png"));
         EXPECT_EQ(picture("./res/", show, "dotted.png"), picture(HOPLA_RES_DIR, show, "absolute.png"));

@@ -295,7 +295,7 @@ TEST(HostServicesRun, APlayedRunLeavesItsReportsInTheDataDirectory) {
     for (int run = 1; run <= 2; ++run) {
         auto r = testsupport::runCommand(std::string(HOPLA_EXE) +
                                          " --headless --frames 5 --time-server off --data-dir " + dir.path() +
-                                         " --level map/level_1-1.gmap");
+                                         " --watch --level map/level_1-1.gmap");
         ASSERT_EQ(r.status, 0) << r.err;
         const auto lines = jsonLines(testsupport::readFile(dir.file("analytics.jsonl")));
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(run)) << "each run appends its own line";
@@ -307,9 +307,10 @@ TEST(HostServicesRun, APlayedRunLeavesItsReportsInTheDataDirectory) {
 TEST(HostServicesRun, TwoRunsWithTheSameSeedAndRepliesLeaveTheSameRecord) {
     testsupport::LoopbackServer server(testsupport::LoopbackServer::replying(200, "1709269190\n"));
     auto runOnce = [&](const testsupport::TempDir& dir) {
-        auto r = testsupport::runCommand(std::string(HOPLA_EXE) +
-                                         " --headless --frames 40 --seed 5 --clock 2024-03-01T04:59:50 --time-server " +
-                                         server.url() + " --level map/level_1-1.gmap --data-dir " + dir.path());
+        auto r = testsupport::runCommand(
+            std::string(HOPLA_EXE) +
+            " --headless --frames 40 --seed 5 --clock 2024-03-01T04:59:50 --time-server " + server.url() +
+            " --watch --level map/level_1-1.gmap --data-dir " + dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         auto store = vexa::UserDefault::createAtPath(dir.file(vexa::UserDefault::kFileName));
         std::vector<std::string> values;

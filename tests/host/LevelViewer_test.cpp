@@ -1,5 +1,5 @@
-// hopla --level PATH: the world of a level file in a headless run, or one line on stderr and
-// status 1 when the level cannot be built.
+// hopla --level PATH --watch: the world of a level file in a headless run, or one line on stderr
+// and status 1 when the level cannot be built; without --watch the game plays it (GameStart_test).
 
 #include "host/CommandLine.h"
 #include "host/LevelViewer.h"
@@ -7,6 +7,11 @@
 #include "game/app/CBlockConData.h"
 #include "game/app/CPlayerConData.h"
 #include "game/app/CSingletonMgr.h"
+#include "game/map/CBlockGroup.h"
+#include "game/map/CMapLayer.h"
+#include "game/map/CMapSection.h"
+#include "game/map/collect/CBlock_Item.h"
+#include "game/map/collect/CBlock_goldCoin.h"
 #include "game/player/CPlayer.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
@@ -14,6 +19,8 @@
 #include "support/EngineFixture.h"
 #include "support/TestSupport.h"
 
+#include "engine/anim/ArmatureDataManager.h"
+#include "engine/anim/ArmatureLayoutNodes.h"
 #include "engine/base/Configuration.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
@@ -24,14 +31,16 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
 namespace {
 
-testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args) {
+testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args,
+                                 bool watch = true) {
     return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --data-dir " + dir.file("data") +
-                                   " " + args);
+                                   (watch ? " --watch " : " ") + args);
 }
 
 const char* kPlistHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -64,13 +73,15 @@ TEST(LevelViewer, LevelsThatCannotBeBuiltAreRefusedOnOneLine) {
         {"map/missing.gmap", 2, "for --level: no such file"},
         {dir.file("folder.gmap"), 2, "for --level: not a regular file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.level);
-        auto r = hopla(dir, "--frames 5 --level " + c.level);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
-    }
+    // Watched or played alike.
+    for (bool watch : {true, false})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.level + (watch ? " watched" : " played"));
+            auto r = hopla(dir, "--frames 5 --level " + c.level, watch);
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err; // exactly one line
+        }
 }
 
 TEST(LevelViewer, AHeadlessRunPrintsNothing) {
@@ -196,6 +207,7 @@ protected:
         vexa::ui::LayoutReader::destroyInstance();
         vexa::FileUtils::destroyInstance();
         vexa::Configuration::destroyInstance();
+        vexa::ArmatureDataManager::destroyInstance();
     }
 };
 
@@ -216,4 +228,48 @@ TEST_F(LevelViewerScene, TheShippedProtectedConfigurationIsRead) {
     EXPECT_EQ(world->getPlayer()->getPlayerType(), 1);
     EXPECT_EQ(vexa::Configuration::getInstance()->getValue("canResurgenceTime").asInt(), 3);
     CGameWorldMgr::getInstance()->closeOneGameWorld(world);
+}
+
+namespace {
+
+/** Coins and item boxes still in the world's map (inside groups too). */
+std::pair<int, int> coinsAndBoxesLeft(CGameWorld* world) {
+    std::pair<int, int> n{0, 0};
+    std::function<void(CGameWorldObject*)> count = [&](CGameWorldObject* o) {
+        if (auto* coin = dynamic_cast<CBlock_goldCoin*>(o)) n.first += !coin->isTaken();
+        if (auto* box = dynamic_cast<CBlock_Item*>(o)) n.second += !box->isTouched();
+        if (auto* group = dynamic_cast<CBlockGroup*>(o))
+            for (CBaseMapBlock* b : group->getInsideBlocks())
+                count(b);
+    };
+    for (auto& [no, layer] : world->getMapLayers())
+        for (CMapSection* section : layer->getSections())
+            for (CGameWorldObject* o : section->getObjects())
+                count(o);
+    return n;
+}
+
+} // namespace
+
+TEST_F(LevelViewerScene, TheReportCountsTheCoinsAndItemsTaken) {
+    vexa::FileUtils::getInstance()->setResourceRoot(HOPLA_RES_DIR);
+    // The coins and boxes are armatures in their layouts, as the host reads them.
+    ASSERT_TRUE(vexa::registerArmatureLayoutNodes(&vexa::ui::LayoutReader::registerNodeCreator));
+    std::string error;
+    vexa::Scene* level = hoplahost::createLevelScene("map/level_1-1.gmap", &error);
+    ASSERT_NE(level, nullptr) << error;
+    CGameWorld* world = CGameWorldMgr::getInstance()->getFrontGameWorld();
+    ASSERT_NE(world, nullptr);
+    const auto before = coinsAndBoxesLeft(world); // the whole level is built before it runs
+    director->replaceScene(level);
+    step(300); // 10 s of climbing straight up the middle
+    const auto after = coinsAndBoxesLeft(world);
+    const vexa::ValueMap run = hoplahost::levelRunFigures();
+    const int coins = vexa::valueForKey(run, "coins").asInt();
+    EXPECT_GT(coins, 10);
+    EXPECT_EQ(coins, before.first - after.first);
+    EXPECT_EQ(vexa::valueForKey(run, "coin_points").asInt(), world->getPlayer()->getGoldCoinPoint());
+    const vexa::ValueVector& items = vexa::valueForKey(run, "items").asValueVector();
+    EXPECT_FALSE(items.empty());
+    EXPECT_EQ(static_cast<int>(items.size()), before.second - after.second);
 }

@@ -17,7 +17,7 @@ namespace {
 
 testsupport::CommandResult runLevel(const testsupport::TempDir& dir, const std::string& seed) {
     return testsupport::runCommand(std::string(HOPLA_EXE) + " --headless --frames 2 --seed " + seed +
-                                   " --level map/level_1-1.gmap --data-dir " + dir.file("data"));
+                                   " --watch --level map/level_1-1.gmap --data-dir " + dir.file("data"));
 }
 
 /** The deciphered value under key in the record file ("" when absent). */

@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 4 levels, 21 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 12 levels, 23 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -43,8 +43,8 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-5, 1-6,"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("1-4,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-13\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("1-12,"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
@@ -130,6 +130,17 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
     write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
         "armatures": [{"name": "board", "bones": [{"name": "plank"}]}]})");
+    // Item boxes: entries that do not read, a kind no box gives, a box with nothing to give.
+    write(dir, "arm/box.ExportJson", R"({"format": "hopla-armature", "version": 1,
+        "armatures": [{"name": "box", "bones": [{"name": "lid", "displays": [{"image": "arm/lid.png"}]}]}]})");
+    std::filesystem::copy_file(std::string(HOPLA_RES_DIR) + "/demo/coin.png", dir.file("arm/lid.png"));
+    write(dir, "mapSection/boxes.csb", layout(R"(
+        {"kind": "Node", "name": "unread", "custom": "p-CBIITEMSPAM:{1-5#16#32-x}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]},
+        {"kind": "Node", "name": "nokind", "custom": "p-CBIITEMSPAM:{2-5}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]},
+        {"kind": "Node", "name": "empty", "custom": "p-CBIITEMSPAM:{}", "children": [
+            {"kind": "Armature", "name": "root", "file": "arm/box.ExportJson", "custom": "blockItem"}]})"));
     // Monsters: a walker needs a plain pedal under its feet, a cabrite its perception box, a
     // glow-worm waypoints numbered 1 to N over the section; a boss is never placed in a section,
     // nor a monster in a group.
@@ -203,6 +214,9 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
+        "mapSection/boxes.csb: 'unread': the item box cannot read 2 of its spawn entries ('{1-5#16#32-x}')",
+        "mapSection/boxes.csb: 'nokind': the item box lists item kind 2, which no box can give",
+        "mapSection/boxes.csb: 'empty': the item box has nothing to give",
         "mapSection/damaged.csb: 'mapSection/damaged.csb' does not load as a layout",
         "mapSection/flat.csb: the layout's root has no height",
         "mapSection/monsters.csb: 'lost': a 'monsterMove' needs a plain pedal under its feet (at most 120 px "
@@ -230,7 +244,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
     // The scenery layouts are not sections.
     EXPECT_NE(
-        r.out.find("checked 2 levels, 5 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
+        r.out.find("checked 2 levels, 6 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),
         std::string::npos)
         << r.out;
     EXPECT_EQ(r.err.find("'good': a 'monsterMove' needs"), std::string::npos) << r.err;
@@ -293,6 +307,60 @@ TEST(ContentCheck, EverySoundTheGamePlaysMustBeThere) {
     EXPECT_EQ(soundLines, 2) << r.err;
     EXPECT_NE(r.err.find("ogg/popup.ogg: missing"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("ogg/jump_1.ogg: not an Ogg Vorbis file"), std::string::npos) << r.err;
+}
+
+namespace {
+
+/** A level of shipped sections: the first stacked on the floor, the second offset by gap px. */
+std::string stackedLevel(int gap, int goal) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>levelName</key><string>1-1</string>
+  <key>mapSize</key><dict><key>mWidth</key><real>648</real><key>mHeight</key><real>4000</real></dict>
+  <key>mapData</key><array><dict><key>sectionArr</key><array>
+    <dict><key>sectionPath</key><string>mapSection/sec_1_start.csb</string></dict>
+    <dict><key>sectionPath</key><string>mapSection/sec_1_start.csb</string><key>posY</key><real>)" +
+           std::to_string(gap) + R"(</real></dict>
+  </array></dict></array>
+  <key>resultConditions</key><array>
+    <dict><key>type</key><string>win</string><key>conditions</key><dict><key>height</key><integer>)" +
+           std::to_string(goal) + R"(</integer></dict></dict>
+  </array>
+</dict></plist>
+)";
+}
+
+} // namespace
+
+TEST(ContentCheck, TheFirstLedgeTooHighToReachIsNamedByFileAndPosition) {
+    testsupport::TempDir dir;
+    // The shipped section's ledges stand 200 px apart up to y 1017; a second copy of it placed
+    // 700 px above the first leaves its lowest ledge 980 px above the highest one below.
+    const struct {
+        int gap, goal;
+        const char* says; // "" for a level that climbs
+    } cases[] = {
+        {0, 2100, ""},
+        {100, 2200, ""},
+        {700, 2900,
+         "the ledge 'pedal_1' of mapSection/sec_1_start.csb at (324, 200) (world y 1997) cannot be reached "
+         "from below; the highest ledge reached is 'pedal_5' of mapSection/sec_1_start.csb (world y 1017)"},
+        // The goal above the last ledge: the top ledge at 2177 climbs to about 2620.
+        {0, 2700, "the goal height 2700 cannot be reached: the highest ledge reached is 'pedal_5'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        write(dir, "level.gmap", stackedLevel(c.gap, c.goal));
+        auto r = check(std::string("--res-dir ") + HOPLA_SOURCE_DIR + "/res " + dir.file("level.gmap"));
+        if (!*c.says) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(dir.file("level.gmap") + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
 }
 
 TEST(ContentCheck, EveryBuiltDialogsLayoutHasTheNodesItsClassLooksUp) {

@@ -1,19 +1,26 @@
 #include "tools/contentcheck/ContentChecker.h"
 
+#include "tools/contentcheck/ClimbModel.h"
+
+#include "game/app/CPlayerConData.h"
 #include "game/app/CGameApp.h"
 #include "game/app/GameSounds.h"
+#include "game/app/PLAYER_CONFIGDATA.h"
 
 #include "game/map/CBaseMapBlock.h"
 #include "game/map/CBlockGroup.h"
 #include "game/map/CBlockFactory.h"
 #include "game/map/CMapSection.h"
 #include "game/map/NodeCustomProperty.h"
+#include "game/map/collect/CBlock_Item.h"
+#include "game/player/items/GameItemKinds.h"
 #include "game/monster/CMonster.h"
 #include "game/monster/CMonsterMgr.h"
 #include "game/monster/MonsterKinds.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/RecordValueText.h"
 #include "game/world/CGameResultChecker.h"
+#include "game/world/CResultCondition_height.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
 
@@ -25,6 +32,8 @@
 #include "engine/ui/LayoutReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -80,7 +89,161 @@ void collectPedalTops(const vexa::Node* root, const vexa::Node* parent, std::vec
     }
 }
 
+/** The ledges of one section's layout node (the blocks the player lands on, also inside groups
+ *  and carriers, at rest), offset by the section's place in its layer. */
+void collectLedges(const vexa::Node* sectionNode, const vexa::Node* parent, const std::string& file,
+                   int layer, const vexa::Vec2& offset, std::vector<ClimbLedge>& out) {
+    for (const vexa::Node* node : parent->getChildren()) {
+        const vexa::Node* keywordNode = node->getChildByName("root");
+        const std::string keyword = keywordNode ? getCustomProperty(keywordNode) : "";
+        ClimbLedge l;
+        l.layer = layer;
+        l.section = file;
+        l.name = node->getName();
+        const vexa::Vec2 at = inSpaceOf(sectionNode, node, vexa::Vec2());
+        l.sectionX = at.x;
+        l.sectionY = at.y;
+        bool ledge = false;
+        if (keyword == "pedal" || keyword == "oncePedal" || keyword == "blockThornPedal") {
+            if (const vexa::Node* top = node->getChildByName("Size_phy")) {
+                const vexa::Size size = CBaseMapBlock::scaledShapeSize(top, node);
+                const vexa::Vec2 c = inSpaceOf(sectionNode, node, top->getPosition());
+                l.left = c.x - size.width / 2;
+                l.right = c.x + size.width / 2;
+                l.top = c.y + size.height / 2;
+                ledge = true;
+            }
+        } else if (keyword == "flipPedal" || keyword == "stovePedal" || keyword == "shakeBoard") {
+            // Planks of 180 x 34 placed by their centre; counted 20 px narrower (they tip and
+            // swing).
+            l.left = at.x - 80.0f;
+            l.right = at.x + 80.0f;
+            l.top = at.y + 17.0f;
+            ledge = true;
+        } else if (keyword == "convertLayer") {
+            // A door placed by the foot of its step; it leads by its CBCLlayernum.
+            const CBaseMapBlock::BlockParams params = CBaseMapBlock::parseBlockParam(node);
+            auto it = params.find("CBCLlayernum");
+            l.doorStep = it == params.end() ? 0 : std::atoi(it->second.c_str());
+            l.left = at.x - 40.0f;
+            l.right = at.x + 40.0f;
+            l.top = at.y;
+            ledge = l.doorStep != 0;
+        }
+        if (ledge) {
+            l.left += offset.x;
+            l.right += offset.x;
+            l.top += offset.y;
+            out.push_back(l);
+        }
+        if (keyword != "pedal") collectLedges(sectionNode, node, file, layer, offset, out);
+    }
+}
+
+std::string whole(float v) {
+    return std::to_string(static_cast<int>(std::lround(v)));
+}
+
 } // namespace
+
+void ContentChecker::checkClimb(const std::string& path, const vexa::ValueMap& desc) {
+    CPlayerConData* roles = CPlayerConData::getInstance();
+    const PLAYER_CONFIGDATA* role = roles ? roles->getPlayerCon(kClimbRole) : nullptr;
+    if (!role) {
+        problem(path,
+                "cannot be checked for a climb: playerInfo.csv has no role " + std::to_string(kClimbRole));
+        return;
+    }
+    ClimbFigures f;
+    f.jumpHeight = role->jumpHeight;
+    f.jumpSpeed = role->jumpSpeed;
+    f.twoJumpHeight = role->twoJumpHeight;
+    f.twoJumpSpeed = role->twoJumpSpeed;
+    f.xSpeed = role->xSpeed;
+    f.downStartSpeed = role->playerDownStartSpeed;
+    f.downAddSpeed = role->playerDownAddSpeed;
+    f.twoJump = !vexa::valueForKey(desc, "noPlayerTwoJump").asBool();
+    const ClimbModel model(f);
+
+    // The sections stacked as the layers stack them.
+    std::vector<ClimbLedge> ledges;
+    vexa::ui::LayoutReader* reader = vexa::ui::LayoutReader::getInstance();
+    int layerNo = 0;
+    for (const vexa::Value& layer : vexa::valueForKey(desc, "mapData").asValueVector()) {
+        ++layerNo;
+        const vexa::ValueMap& l = layer.asValueMap();
+        const float startY = vexa::valueForKey(l, "startPosY").asFloat();
+        float stackTop = 0.0f;
+        for (const vexa::Value& entry : vexa::valueForKey(l, "sectionArr").asValueVector()) {
+            const vexa::ValueMap& e = entry.asValueMap();
+            const std::string file = vexa::valueForKey(e, "sectionPath").asString();
+            vexa::RefPtr<vexa::Node> node(reader->createNode(file));
+            if (!node) continue;
+            const float height = node->getContentSize().height;
+            const float posY = vexa::valueForKey(e, "posY").asFloat();
+            float y = stackTop;
+            if (posY == 0.0f) {
+                stackTop += height;
+            } else {
+                y = stackTop + posY;
+                stackTop = std::max(stackTop, stackTop + posY + height);
+            }
+            collectLedges(node.get(), node.get(), file, layerNo,
+                          vexa::Vec2(vexa::valueForKey(e, "posX").asFloat(), startY + y), ledges);
+        }
+    }
+
+    // The start: the floor across the world, else the point the player is put at.
+    const vexa::ValueMap& size = vexa::valueForKey(desc, "mapSize").asValueMap();
+    const float width = vexa::valueForKey(size, "mWidth").asFloat();
+    ClimbLedge start;
+    start.name = "the starting floor";
+    const vexa::Value& ground = vexa::valueForKey(desc, "isBeginGround");
+    if (ground.isNull() || ground.asBool()) {
+        start.left = 0.0f;
+        start.right = width;
+        start.top = 5.0f;
+    } else {
+        const vexa::ValueMap& init = vexa::valueForKey(desc, "playerInitPos").asValueMap();
+        const float x = init.count("x") ? vexa::valueForKey(init, "x").asFloat() : 324.0f;
+        start.left = start.right = x;
+        start.top = init.count("y") ? vexa::valueForKey(init, "y").asFloat() : 50.0f;
+        start.name = "the start";
+    }
+
+    // The goal: the first height condition (the player's height, which stands above its feet),
+    // else the top of the climb: the highest ledge of the first layer.
+    vexa::RefPtr<CGameResultChecker> checker(CGameResultChecker::create());
+    if (checker) checker->init(desc);
+    float goal = 0.0f;
+    std::string goalName;
+    if (const CResultCondition* c =
+            checker ? checker->getCondition(CResultCondition::TYPE_HEIGHT) : nullptr) {
+        goal = static_cast<const CResultCondition_height*>(c)->target;
+        goalName = "the goal height " + whole(goal);
+    } else {
+        for (const ClimbLedge& l : ledges)
+            if (l.layer == 1) goal = std::max(goal, l.top);
+        goalName = "the highest ledge at " + whole(goal);
+    }
+    const ClimbModel::Result r = model.climb(start, ledges, goal);
+    if (r.climbable) return;
+    const std::string from =
+        r.highest ? (r.highest->section.empty() ? r.highest->name
+                                                : "'" + r.highest->name + "' of " + r.highest->section +
+                                                      " (world y " + whole(r.highest->top) + ")")
+                  : "the start";
+    if (r.blocked) {
+        const ClimbLedge& b = *r.blocked;
+        problem(path, "layer " + std::to_string(b.layer) + ": the ledge '" + b.name + "' of " + b.section +
+                          " at (" + whole(b.sectionX) + ", " + whole(b.sectionY) + ") (world y " +
+                          whole(b.top) + ") cannot be reached from below; the highest ledge reached is " +
+                          from + ", and a jump climbs at most " +
+                          whole(model.fullRise() - model.landingSink() - ClimbModel::kClearance) + " px");
+    } else {
+        problem(path, goalName + " cannot be reached: the highest ledge reached is " + from);
+    }
+}
 
 void ContentChecker::problem(const std::string& path, const std::string& what) {
     _problems.push_back(path + ": " + what);
@@ -111,6 +274,7 @@ bool ContentChecker::checkLevel(const std::string& path) {
             mgr->closeOneGameWorld(world);
         }
     }
+    if (_problems.size() == before) checkClimb(path, desc);
     return _problems.size() == before;
 }
 
@@ -167,8 +331,7 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
                     problem(path, where + ": \"layerNo\" is " + no.asString() + ", not its place " +
                                       std::to_string(n));
             }
-            checkLayerScenery(path, where, layerDesc,
-                              name.substr(0, dash == std::string::npos ? 0 : dash));
+            checkLayerScenery(path, where, layerDesc, name.substr(0, dash == std::string::npos ? 0 : dash));
             const vexa::Value& sections = vexa::valueForKey(layer.asValueMap(), "sectionArr");
             if (sections.getType() != vexa::Value::Type::VECTOR) {
                 problem(path, where + " has no \"sectionArr\" array");
@@ -361,11 +524,37 @@ bool ContentChecker::checkSection(const std::string& path) {
                     problem(path, at + ": the '" + keyword + "' block cannot be built");
                     continue;
                 }
-                if (type == MBT_CONTAINER) walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
+                if (type == MBT_ITEM) checkItemBox(path, at, node, static_cast<CBlock_Item*>(block));
+                // The blocks inside a container or a coin group are checked as they were built.
+                if (type == MBT_CONTAINER || type == MBT_COIN_GROUP)
+                    walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
             }
         };
     walk(section->getRenderNode(), "", nullptr);
     return _problems.size() == before;
+}
+
+void ContentChecker::checkItemBox(const std::string& path, const std::string& at, const vexa::Node* node,
+                                  const CBlock_Item* box) {
+    const CBaseMapBlock::BlockParams params = CBaseMapBlock::parseBlockParam(node);
+    auto spam = params.find("CBIITEMSPAM");
+    const std::string text = spam == params.end() ? "" : spam->second;
+    // The game skips the entries it cannot read; in shipped content every one must count.
+    std::size_t entries = 0;
+    if (text.size() > 2 && text.front() == '{' && text.back() == '}')
+        entries = static_cast<std::size_t>(std::count(text.begin(), text.end(), '#')) + 1;
+    if (entries > box->getSpawnTable().size())
+        problem(path, at + ": the item box cannot read " +
+                          std::to_string(entries - box->getSpawnTable().size()) + " of its spawn entries ('" +
+                          text + "')");
+    for (const CBlock_Item::SpawnEntry& entry : box->getSpawnTable()) {
+        const GameItemKind* kind = findGameItemKind(entry.second);
+        if (!kind || !kind->makeForBox)
+            problem(path, at + ": the item box lists item kind " + std::to_string(entry.second) +
+                              ", which no box can give");
+    }
+    if (!box->getRenderNode() || !box->getRenderNode()->isVisible())
+        problem(path, at + ": the item box has nothing to give");
 }
 
 bool ContentChecker::checkMonster(const std::string& path, const std::string& at, vexa::Node* node,

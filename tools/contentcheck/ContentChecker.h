@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
+class CBlock_Item;
+class CBlockGroup;
 namespace vexa {
 class Node;
 }
-class CBlockGroup;
 
 namespace contentcheck {
 
@@ -68,12 +69,18 @@ public:
     int getLevelCount() const { return _levels; }
     int getSectionCount() const { return _sections; }
     int getSoundCount() const { return _sounds; }
+    /** The role whose jump and fall figures the climb check uses. */
+    static constexpr int kClimbRole = 1;
     int getDialogCount() const { return _dialogs; }
 
 private:
     void problem(const std::string& path, const std::string& what);
     void checkLevelKeys(const std::string& path, const vexa::ValueMap& desc);
     void checkResultConditions(const std::string& path, const vexa::Value& list);
+    /** The level climbs from its start to its goal (the first height condition, else its
+     *  highest ledge) with role 1's jump and fall figures (ClimbModel); the first unreachable
+     *  ledge is the problem, by its section file and position. */
+    void checkClimb(const std::string& path, const vexa::ValueMap& desc);
     /** A layer's side walls (both or neither, each with the nodes the wall builder looks up,
      *  and the chapter's wall sheet) and its cloud element (with its "cloudArm"). */
     void checkLayerScenery(const std::string& path, const std::string& where, const vexa::ValueMap& layer,
@@ -86,6 +93,9 @@ private:
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
+    /** An item box in shipped content reads every spawn entry and has something to give. */
+    void checkItemBox(const std::string& path, const std::string& at, const vexa::Node* node,
+                      const CBlock_Item* box);
     /** A node of a section (group: the block group it is in, or null) checked as a monster;
      *  false when its keyword is no monster's. at names it in messages. */
     bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node,

@@ -1,6 +1,7 @@
 # hopla-contentcheck: checks the shipped levels and section layouts as the game reads them. The
 # logic lives in the static library hopla_contentcheck (on hopla_game), linked by the tools tests.
 add_library(hopla_contentcheck STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/ClimbModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ContentChecker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ContentCheckTool.cpp)
 target_include_directories(hopla_contentcheck PUBLIC ${PROJECT_SOURCE_DIR})

@@ -15,6 +15,8 @@
 #include <string>
 
 class CGameWorldObject;
+class CPlayer;
+struct PLAYER_CONFIGDATA;
 
 class CGameItem : public vexa::Ref {
 public:
@@ -42,6 +44,17 @@ public:
 
 protected:
     CGameItem() = default;
+
+    /** owner as the player (object type 2), else null. */
+    static CPlayer* playerOf(CGameWorldObject* owner);
+    /** The role record of owner when owner is the player, else null. */
+    static const PLAYER_CONFIGDATA* roleRecordOf(CGameWorldObject* owner);
+    /** The player's time for items of type (CPlayer::getItemTime) when owner is the player and
+     *  the use is not inner; -1 otherwise. Only a positive answer replaces an item's time. */
+    static float itemTimeOverride(CGameWorldObject* owner, bool inner, GAME_ITEM_TYPE type);
+    /** Hands owner the named player event name (class UEC_NAMED) with data; its answer, false
+     *  without an owner. */
+    static bool sendToOwner(CGameWorldObject* owner, const char* name, vexa::ValueMap data);
 
     int _canUseTime = 1; // uses allowed
     int _useCount = 0;   // uses so far

@@ -4,6 +4,11 @@
 // global state's list and the function that makes its class. A row whose make function is
 // null names a sub-state whose class is not built yet: its start is refused.
 
+#include "game/player/states/CPlayerState_ItemGoldCoinTransform.h"
+#include "game/player/states/CPlayerState_ItemMagnet.h"
+#include "game/player/states/CPlayerState_ItemShield.h"
+#include "game/player/states/CPlayerState_ItemTimeFreeze.h"
+#include "game/player/states/CPlayerState_ItemWannengyi.h"
 #include "game/player/states/CPlayerState_item.h"
 
 #include <new>
@@ -22,9 +27,13 @@ struct PlayerItemSubStateRow {
 };
 
 inline constexpr PlayerItemSubStateRow kPlayerItemSubStates[] = {
-    {"startShield", "shieldEnd", "shield", nullptr},
-    {"startMagnet", "magnetEnd", "magnet", nullptr},
-    {"startGoldCoinTran", "goldCoinTranEnd", "goldCoin", nullptr},
-    {"startWannengyi", "WangnengyiEnd", "wannengyi", nullptr},
-    {"startTimeFreeze", "TimeFreezeEnd", "timeFreeze", nullptr},
+    {"startShield", "shieldEnd", CPlayerState_ItemShield::kSubStateName,
+     &makePlayerItemSubState<CPlayerState_ItemShield>},
+    {"startMagnet", "magnetEnd", "magnet", &makePlayerItemSubState<CPlayerState_ItemMagnet>},
+    {"startGoldCoinTran", "goldCoinTranEnd", "goldCoin",
+     &makePlayerItemSubState<CPlayerState_ItemGoldCoinTransform>},
+    {"startWannengyi", "WangnengyiEnd", CPlayerState_ItemWannengyi::kSubStateName,
+     &makePlayerItemSubState<CPlayerState_ItemWannengyi>},
+    {"startTimeFreeze", "TimeFreezeEnd", CPlayerState_ItemTimeFreeze::kSubStateName,
+     &makePlayerItemSubState<CPlayerState_ItemTimeFreeze>},
 };

@@ -8,8 +8,12 @@
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
 #include "game/player/CPlayer.h"
+#include "game/player/CPlayerStateSys.h"
 #include "game/player/items/CGameItem.h"
+#include "game/player/items/CGameItem_Timefreeze.h"
 #include "game/player/items/GAME_ITEM_TYPE.h"
+#include "game/player/states/CPlayerGlobalState.h"
+#include "game/player/states/CPlayerState_ItemTimeFreeze.h"
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/record/CtGuide.h"
 #include "game/ui/CUISystem.h"
@@ -43,10 +47,15 @@ float percentOf(float value, float limit) {
     return std::clamp(value / limit * 100.0f, 0.0f, 100.0f);
 }
 
-// The time-freeze item is a kind of the items' table (the items are made by their own kinds);
-// until that kind exists the button has no item to use.
-CGameItem* makeTimeFreezeItem(float) {
-    return nullptr;
+// What is left of the player's running time freeze, in percent of its time; 0 when none runs.
+float timeFreezeLeft(const CPlayer* p) {
+    const CPlayerStateSys* states = p ? p->getStateSys() : nullptr;
+    const CPlayerGlobalState* global = states ? states->getGlobalState() : nullptr;
+    const auto* freeze = global ? dynamic_cast<const CPlayerState_ItemTimeFreeze*>(
+                                      global->getSubState(CPlayerState_ItemTimeFreeze::kSubStateName))
+                                : nullptr;
+    if (!freeze || !(freeze->getDuration() > 0.0f)) return 0.0f;
+    return percentOf(freeze->getRemaining(), freeze->getDuration());
 }
 
 } // namespace
@@ -202,6 +211,8 @@ void CUIGameMain::update(float) {
         setbxf(p->getManifestationScore());
         setjl(p->getPlayerHeight());
     }
+    // The item button's ring runs down with the time freeze.
+    if (_itemRing) _itemRing->setPercentage(timeFreezeLeft(p));
     CGameResultChecker* c = checker();
     if (!c || !w) return;
     const float elapsed = std::max(w->getThisGameUseTime(), 0.0f);
@@ -256,7 +267,7 @@ void CUIGameMain::onUseTimeFreeze() {
     CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
     if (!scenes || scenes->getCurSceneType() != CSceneMgr::kGameSceneTag) return;
     if (!record || record->getItemNum(GIT_TIMEFREEZE) <= 0) return;
-    vexa::RefPtr<CGameItem> item(makeTimeFreezeItem(kTimeFreezeTime));
+    vexa::RefPtr<CGameItem> item(CGameItem_Timefreeze::create(kTimeFreezeTime));
     useTimeFreezeItem(item.get());
 }
 

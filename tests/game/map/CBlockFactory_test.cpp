@@ -17,14 +17,15 @@ using namespace gametest;
 namespace {
 
 // An armature "every_bone" with every bone a kind of the table builds on, each with a box
-// collider, and "no_bone" with none of them.
+// collider and a picture (the coin sizes its body by it), and "no_bone" with none of them.
 std::string kindsArmatureFile() {
     std::string bones;
     for (const MapBlockKind& kind : getMapBlockKinds())
         for (const char* bone : kind.bones)
             if (bone)
                 bones += std::string(bones.empty() ? "" : ",") + R"({"name": ")" + bone +
-                         R"(", "colliders": [[[-90, -15], [90, -15], [90, 15], [-90, 15]]]})";
+                         R"(", "displays": [{"image": "demo/coin.png"}],)" +
+                         R"( "colliders": [[[-90, -15], [90, -15], [90, 15], [-90, 15]]]})";
     return R"({"format": "hopla-armature", "version": 1, "armatures": [
         {"name": "every_bone", "bones": [)" +
            bones + R"(]}, {"name": "no_bone", "bones": [{"name": "plank"}]}]})";

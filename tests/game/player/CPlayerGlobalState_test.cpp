@@ -109,11 +109,12 @@ TEST_F(GlobalStateTest, ASubStateThatEndsItselfInItsTickGoesSafely) {
 TEST_F(GlobalStateTest, SubStatesAreNotStartedForADeadPlayerAndEndByTheirEvent) {
     installAll();
     enter(PS_DEAD);
-    // The shipped rows have no class yet, and a dead player starts none anyway.
+    // A dead player starts none.
     EXPECT_FALSE(player->onPlayerStateEvent("startShield", USER_EVENTDATA()));
     EXPECT_TRUE(global()->getSubStateNames().empty());
     enter(PS_DROP);
-    EXPECT_FALSE(player->onPlayerStateEvent("startShield", USER_EVENTDATA())); // no class yet
+    EXPECT_TRUE(player->onPlayerStateEvent("startShield", USER_EVENTDATA()));
+    EXPECT_TRUE(player->onPlayerStateEvent("shieldEnd", USER_EVENTDATA()));
     ASSERT_TRUE(startMagnet(5.0f));
     EXPECT_TRUE(player->onPlayerStateEvent("magnetEnd", USER_EVENTDATA()));
     EXPECT_FALSE(player->onPlayerStateEvent("magnetEnd", USER_EVENTDATA()));

@@ -438,6 +438,38 @@ TEST_F(HudTest, TheTimeFreezeItemLeavesTheStockOnlyWhenThePlayerTakesIt) {
     EXPECT_EQ(taken->uses, 1);
 }
 
+TEST_F(HudTest, TheTimeFreezeButtonFreezesTheRunForTenSecondsAndItsRingRunsDown) {
+    record()->changeItemNum(GIT_TIMEFREEZE, 2);
+    std::vector<bool> opens;
+    const int listener = CEventMgr::getInstance()->registerEventLse(UEC_GAME, [&](USER_EVENTDATA e) {
+        if (e.getEventCodeInt() == UEV_GAME_TIME_FREEZE)
+            opens.push_back(vexa::valueForKey(e.getEventData().asValueMap(), "open").asBool());
+        return false;
+    });
+    step(2);
+    EXPECT_EQ(percent("ItemCountdowms"), 0.0f) << "no freeze runs";
+    takePlayedSounds();
+    // Shown as an endless run with the item chosen shows it.
+    hud->getNodeChildRecursive("useItem1")->setVisible(true);
+    tap(hud->getNodeChildRecursive("useItem1"));
+    EXPECT_EQ(opens, (std::vector<bool>{true}));
+    EXPECT_EQ(takePlayedSounds(), (std::vector<std::string>{"button.ogg", "item7.ogg"}));
+    EXPECT_EQ(record()->getItemNum(GIT_TIMEFREEZE), 1);
+    step();
+    EXPECT_TRUE(visible("Image_timefreeze"));
+    EXPECT_NEAR(percent("ItemCountdowms"), 100.0f, 1.0f);
+    const float clock = world()->getThisGameUseTime();
+    step(150); // 5 s
+    EXPECT_NEAR(percent("ItemCountdowms"), 50.0f, 1.0f);
+    EXPECT_EQ(world()->getThisGameUseTime(), clock) << "the run's clock stands still";
+    step(150);
+    EXPECT_EQ(opens, (std::vector<bool>{true, false}));
+    EXPECT_EQ(percent("ItemCountdowms"), 0.0f);
+    step();
+    EXPECT_GT(world()->getThisGameUseTime(), clock) << "and goes on after it";
+    CEventMgr::getInstance()->unRegisterEventLse(listener);
+}
+
 TEST_F(HudTest, TheEndOfARunOpensItsResultDialog) {
     struct Case {
         const char* name;

@@ -1,8 +1,8 @@
 // Level 1-1 played to its end as a person plays it, through the input the game reads: the tilt
 // steers the player towards the next ledge above, a tap on the screen jumps in the air when a
 // fall would miss it. The run climbs from the countdown; steered off the ledges on the way it is
-// lost, the lose dialog's revive carries it on (a monster's first-meeting hint is closed by a
-// tap), and it reaches the height that wins and the win dialog.
+// lost, the lose dialog's revive carries it on (a monster's or an item box's first-meeting hint
+// is closed by a tap), and it reaches the height that wins and the win dialog.
 #include "tests/game/ui/dialogs/RunDialogFixture.h"
 
 #include "game/map/CBaseMapBlock.h"
@@ -108,6 +108,8 @@ protected:
 TEST_F(LevelPlayTest, ALevelClimbedLedgeByLedgeIsWonAndAFallOnTheWayIsRevived) {
     auto play = [&](const std::function<bool()>& until, int limit) {
         for (int i = 0; i < limit && !until(); ++i) {
+            // The first item box's hint pauses the run until a tap closes it.
+            if (CtGuide::getInstance()->getShownGuide()) tap(find("Panel_di"));
             playFrame();
             step();
         }

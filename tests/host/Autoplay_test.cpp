@@ -1,0 +1,93 @@
+// `hopla --level PATH` plays a level through the game's loading scene, and `--autoplay` plays it
+// through the taps and the tilt a person uses: it wins level 1-1 with seed 1 and the run ends 60
+// frames after the win dialog opens, two runs with one seed are the same run, and a run with no
+// input at all is lost. The run report's figures say how it went.
+#include "support/TestSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+testsupport::CommandResult hopla(const testsupport::TempDir& dir, const std::string& args,
+                                 const std::string& report = "r.json") {
+    return testsupport::runCommand(std::string(HOPLA_EXE) +
+                                   " --headless --skip-tutorial --seed 1 --data-dir " +
+                                   dir.file("data-" + report) + " --report " + dir.file(report) + " " + args);
+}
+
+nlohmann::json report(const testsupport::TempDir& dir, const std::string& name = "r.json") {
+    return nlohmann::json::parse(testsupport::readFile(dir.file(name)), nullptr, false);
+}
+
+/** Level 1-1 with another goal height and time limit, and the wide gaps (which take a jump in
+ *  the air each) for its second section, as a file of the temporary folder. */
+std::string shortLevel(const testsupport::TempDir& dir, int height, int seconds) {
+    std::string text = testsupport::readFile(std::string(HOPLA_RES_DIR) + "/map/level_1-1.gmap");
+    auto replace = [&text](const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("<integer>6000</integer>", "<integer>" + std::to_string(height) + "</integer>");
+    replace("<integer>120</integer>", "<integer>" + std::to_string(seconds) + "</integer>");
+    replace("mapSection/sec_1_zigzag.csb", "mapSection/sec_1_gaps.csb");
+    const std::string path = dir.file("short.gmap");
+    testsupport::writeFile(path, text);
+    return path;
+}
+
+} // namespace
+
+TEST(Autoplay, TheBuiltInPlayerWinsTheFirstLevelAndTheRunEndsSoonAfter) {
+    testsupport::TempDir dir;
+    auto r =
+        hopla(dir, "--level map/level_1-1.gmap --autoplay --frames 30000 --screenshot " + dir.file("s.png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json j = report(dir);
+    ASSERT_TRUE(j.is_object());
+    const nlohmann::json& run = j["run"];
+    EXPECT_LT(j["frames"].get<int>(), 3000) << "it ends early";
+    EXPECT_EQ(j["scene_name"], "GameScene");
+    EXPECT_EQ(run["level"], "1-1");
+    EXPECT_EQ(run["game_state"], 1);
+    EXPECT_EQ(run["dialog"], "CUIWinDialog");
+    EXPECT_EQ(run["dialog_type"], 4);
+    EXPECT_GE(run["height_m"].get<int>(), 600);
+    EXPECT_GE(run["stars"].get<int>(), 1);
+    EXPECT_GT(run["score"].get<int>(), 0);
+    EXPECT_GT(run["jumps"].get<int>(), 10);
+    EXPECT_EQ(run["deaths"], 0);
+    EXPECT_EQ(run["revives"], 0);
+    EXPECT_LT(run["time_s"].get<double>(), 120.0);
+    for (const char* p : {"p50", "p95", "p99", "max"})
+        EXPECT_GT(run["tick_ms"][p].get<double>(), 0.0) << p;
+}
+
+TEST(Autoplay, ARunRepeatsWithItsSeedAndARunWithoutInputIsLost) {
+    testsupport::TempDir dir;
+    const std::string level = shortLevel(dir, 2400, 25);
+    auto a = hopla(dir, "--level " + level + " --autoplay --frames 3000", "a.json");
+    auto b = hopla(dir, "--level " + level + " --autoplay --frames 3000", "b.json");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    nlohmann::json ra = report(dir, "a.json"), rb = report(dir, "b.json");
+    EXPECT_EQ(ra["run"]["game_state"], 1);
+    EXPECT_GE(ra["run"]["double_jumps"].get<int>(), 3) << "one for each wide gap";
+    for (const char* key : {"score", "jumps", "double_jumps", "height_m", "time_s"})
+        EXPECT_EQ(ra["run"][key], rb["run"][key]) << key;
+    EXPECT_EQ(ra["frames"], rb["frames"]);
+
+    // Nobody steers: the character bounces where it stands until the time runs out.
+    auto idle = hopla(dir, "--level " + level + " --frames 1000", "idle.json");
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    const nlohmann::json ri = report(dir, "idle.json");
+    EXPECT_EQ(ri["run"]["game_state"], 2);
+    EXPECT_EQ(ri["run"]["dialog"], "CUILostDialog2");
+    EXPECT_EQ(ri["run"]["double_jumps"], 0);
+    EXPECT_EQ(ri["frames"], 1000) << "without the built-in player the run goes on to its frame limit";
+}
