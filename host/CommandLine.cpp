@@ -98,6 +98,8 @@ const std::vector<OptionSpec>& optionTable() {
          [](HostOptions& o, const std::string&) { return o.demo = true; }},
         {"--skip-tutorial", false, "the game as a player past the tutorial meets it",
          [](HostOptions& o, const std::string&) { return o.skipTutorial = true; }},
+        {"--endless", false, "start an endless run after the launch, as the main menu's endless tab does",
+         [](HostOptions& o, const std::string&) { return o.endless = true; }},
         {"--fullscreen", false, "start the window fullscreen (F11 switches)",
          [](HostOptions& o, const std::string&) { return o.fullscreen = true; }},
         {"--dialog", true, "TYPE: dialog number TYPE over the scene the game shows it over, held there",
@@ -194,8 +196,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
     const char* view = o.demo ? "--demo" : preview;
     const char* game = o.dialog > 0     ? "--dialog"
                        : o.autoplay     ? "--autoplay"
+                       : o.endless      ? "--endless"
                        : o.skipTutorial ? "--skip-tutorial"
                                         : nullptr;
+    if (o.endless && (o.dialog > 0 || !o.level.empty())) {
+        r.error = std::string("hopla: --endless and ") + (o.dialog > 0 ? "--dialog" : "--level") +
+                  " ask for different things; give one of them";
+        return r;
+    }
     if ((o.demo && preview) || (game && view)) {
         r.error = std::string("hopla: ") + (game ? game : "--demo") + " and " + (game ? view : preview) +
                   " ask for different things; give one of them";

@@ -53,6 +53,9 @@ struct HostOptions {
     bool skipTutorial = false;
     /** --dialog TYPE: that dialog over the scene the game shows it over; 0 for none. */
     int dialog = 0;
+    /** --endless: an endless run starts after the launch, as the main menu's endless tab starts
+     *  one. */
+    bool endless = false;
     /** --fullscreen: the window starts fullscreen (F11 switches). */
     bool fullscreen = false;
 };

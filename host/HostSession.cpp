@@ -284,6 +284,7 @@ void HostSession::start(uint32_t seed, const vexa::Size& frameSize, vexa::Render
         if (!_opt.level.empty()) launch.levelPath = resolveContentArgument(_opt.level);
         if (_opt.autoplay) _autoplay = std::make_unique<Autoplay>();
         _figures.attach();
+        launch.startEndless = _opt.endless;
         if (_app.didFinishLaunching(launch, &error)) return;
         std::fprintf(stderr, "hopla: %s\n", error.c_str());
         _status = 1;

@@ -7,6 +7,7 @@
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
+#include "game/world/CGameWorld_Endless.h"
 
 #include "engine/base/Director.h"
 #include "engine/scene/Node.h"
@@ -82,7 +83,7 @@ vexa::ValueMap levelRunFigures() {
     if (CPlayer* player = w->getPlayer())
         for (GAME_ITEM_TYPE type : player->getItemsTaken())
             items.emplace_back(static_cast<int>(type));
-    return vexa::ValueMap{
+    vexa::ValueMap figures{
         {"level", vexa::Value(w->getLevelName())},
         {"game_state", vexa::Value(static_cast<int>(w->getGameState()))},
         {"height_m", vexa::Value(pixelHeight2m(w->getCurMapHeight()))},
@@ -93,6 +94,23 @@ vexa::ValueMap levelRunFigures() {
         {"coin_points", vexa::Value(w->getGoldCoinTotal())},
         {"items", vexa::Value(std::move(items))},
     };
+    if (auto* endless = dynamic_cast<CGameWorld_Endless*>(w)) {
+        static const char* const kTypes[] = {"base", "award", "boss"};
+        vexa::ValueVector stages;
+        for (const CGameWorld_Endless::StageRecord& s : endless->getStageLog())
+            stages.push_back(
+                vexa::Value(vexa::ValueMap{{"stage", vexa::Value(s.stage)},
+                                           {"chapter", vexa::Value(s.chapter)},
+                                           {"type", vexa::Value(kTypes[s.type])},
+                                           {"sections", vexa::Value(static_cast<int>(s.sections))}}));
+        figures["endless_stages"] = vexa::Value(stages);
+        figures["endless_stage"] = vexa::Value(endless->getStageNum());
+        figures["endless_stage_count"] = vexa::Value(endless->getStageCount());
+        CPlayer* player = w->getPlayer();
+        figures["endless_score"] = vexa::Value(player ? player->calculateTotalScore() : 0);
+        figures["score"] = vexa::Value(player ? player->getManifestationScore() : 0);
+    }
+    return figures;
 }
 
 } // namespace hoplahost

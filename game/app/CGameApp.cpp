@@ -51,10 +51,12 @@ bool CGameApp::didFinishLaunching(const LaunchOptions& options, std::string* err
     if (!scenes) return false;
     _launched = true;
     if (options.dialogType > 0) return scenes->startDialogStage(options.dialogType, error);
-    if (!options.levelPath.empty())
+    if (!options.levelPath.empty()) {
         scenes->startLevel(options.levelPath);
-    else
+    } else {
+        scenes->setLaunchRun(options.startEndless ? CSceneMgr::LAUNCH_ENDLESS : CSceneMgr::LAUNCH_ENTRY);
         scenes->startGame();
+    }
     if (!director->hasPendingScene() && !director->getRunningScene()) {
         if (error)
             *error = options.levelPath.empty() ? "the logo scene cannot be built"

@@ -28,6 +28,9 @@ public:
         /** Not empty: that level file is started after the launch (CSceneMgr::startLevel)
          *  instead of the logo. */
         std::string levelPath;
+        /** An endless run instead of the entry screen once the logo's data initialisation is
+         *  done (CSceneMgr::startEndlessRun). */
+        bool startEndless = false;
     };
     /** The search paths, in order; every sound is named by its ".ogg" name and found here. */
     static constexpr const char* kSearchPaths[] = {"ui/",  "mapSection/", "mapSection/s/", "gadata/",

@@ -7,7 +7,9 @@
 #include "game/app/scenes/LogoScene.h"
 #include "game/app/scenes/StartScene.h"
 #include "game/ui/CBaseUIDialog.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/ui/CUISystem.h"
+#include "game/ui/dialogs/CUILackRes.h"
 #include "game/ui/DialogTypes.h"
 
 #include "engine/base/Configuration.h"
@@ -32,6 +34,35 @@ void CSceneMgr::startGame() {
 void CSceneMgr::startLevel(const std::string& path) {
     if (CResMgr* res = CResMgr::getInstance()) res->init();
     runScene(GameLoadingScene::createScene(path));
+}
+
+void CSceneMgr::runAfterLaunch() {
+    const LAUNCH_RUN run = _launchRun;
+    _launchRun = LAUNCH_ENTRY;
+    if (run == LAUNCH_ENDLESS) {
+        const PURCHASE_RESULT started = startEndlessRun();
+        if (started == PURCHASE_DONE) return;
+        // As the menu's tab: without the power the player stays in the menu and is told why.
+        StartScene* menu = StartScene::create();
+        if (menu && started == PURCHASE_LACK_POWER)
+            menu->scheduleOnce([](float) { CUILackRes::showLack(PURCHASE_LACK_POWER); }, 0.0f,
+                               "launchLackPower");
+        runScene(menu);
+        return;
+    }
+    runScene(GameEnterScene::create());
+}
+
+PURCHASE_RESULT CSceneMgr::startEndlessRun() {
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (record && record->checkRunPower(2) != PURCHASE_DONE) return PURCHASE_LACK_POWER;
+    vexa::Configuration* config = vexa::Configuration::getInstance();
+    const std::string path = config ? config->getValue("wujinMapPath").asString() : std::string();
+    GameLoadingScene* loading = path.empty() ? nullptr : GameLoadingScene::createScene(path);
+    if (!loading) return PURCHASE_REFUSED;
+    if (record) record->changeSelectMapName("0-0");
+    runScene(loading);
+    return PURCHASE_DONE;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // scene changes are refused while it is up, so the dialog stays to be looked at.
 
 #include "game/app/CSingleton.h"
+#include "game/record/PURCHASE_RESULT.h"
 
 #include "engine/base/Rect.h"
 
@@ -23,8 +24,27 @@ public:
     static constexpr int kLoadingSceneTag = 301;
     static constexpr int kLogoSceneTag = 401;
 
+    /** What follows the logo once the data is initialised. */
+    enum LAUNCH_RUN : int {
+        LAUNCH_ENTRY = 0,   // the entry screen (the game's own flow)
+        LAUNCH_ENDLESS = 1, // an endless run (`hopla --endless`)
+    };
+
     CSceneMgr() = default;
     ~CSceneMgr() override = default;
+
+    /** Chooses what runAfterLaunch starts. */
+    void setLaunchRun(LAUNCH_RUN run) { _launchRun = run; }
+    LAUNCH_RUN getLaunchRun() const { return _launchRun; }
+    /** Called by the logo when the data is ready: the entry scene, or what setLaunchRun asked
+     *  for (once; later calls run the entry scene). An endless run that lacks power leads to
+     *  the main menu with the lack-of-power dialog. */
+    void runAfterLaunch();
+    /** Starts an endless run as the main menu's endless tab does: with the power it costs, "0-0"
+     *  is remembered as the menu's choice and a loading scene for "wujinMapPath" runs. Without
+     *  that power nothing happens and PURCHASE_LACK_POWER comes back (the caller shows the
+     *  lack-of-resource dialog); PURCHASE_REFUSED when the configuration names no endless map. */
+    PURCHASE_RESULT startEndlessRun();
 
     /** Replaces the running scene with scene, or runs it first when there is none. A null
      *  scene (one that failed to build) is not passed on: the running scene stays. Refused
@@ -55,6 +75,7 @@ public:
     bool isHeldFrom(const vexa::Scene* scene) const { return isDialogStage() && scene != _stageScene; }
 
 private:
+    LAUNCH_RUN _launchRun = LAUNCH_ENTRY;
     int _stageType = 0;                       // the dialog a stage shows, 0 without a stage
     const vexa::Scene* _stageScene = nullptr; // the scene it holds (compared only, never used)
 };

@@ -164,6 +164,10 @@ bool CPlayer::isDead() const {
     return getPlayerStateType() == PS_DEAD;
 }
 
+bool CPlayer::isInDeadSprint() const {
+    return getPlayerStateType() == PS_DEAD_SPRINT;
+}
+
 bool CPlayer::isWaitingForStart() const {
     return getPlayerStateType() == PS_START;
 }

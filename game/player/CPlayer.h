@@ -97,6 +97,8 @@ public:
     /** The run's clock runs (not before the start, not during the countdown, not when dead). */
     bool clockRuns() const;
     bool isDead() const;
+    /** In the endless run's closing sprint (the last flight of a lost run). */
+    bool isInDeadSprint() const;
     /** Standing at the start, counting down: a refused landing still holds the player up. */
     bool isWaitingForStart() const;
 

@@ -17,6 +17,7 @@
 #include "game/player/states/CPlayerState_Start.h"
 #include "game/player/states/CPlayerState_TwoJump.h"
 #include "game/player/states/CPlayerState_balloon.h"
+#include "game/player/states/CPlayerState_changeEndlessStage.h"
 #include "game/player/states/CPlayerState_jump.h"
 
 class CPlayerState;
@@ -44,7 +45,7 @@ inline constexpr PlayerStateKind kPlayerStateKinds[] = {
     {PS_START, "start", &CPlayerState_Start::create},
     {PS_AWARD_SPRINT, "awardSprint", &CPlayerState_AwardSprint::create},
     {PS_HAND_ROPE, "none", &CPlayerState_HandShope::create},
-    {PS_CHANGE_ENDLESS_STAGE, "none", nullptr},
+    {PS_CHANGE_ENDLESS_STAGE, "none", &CPlayerState_changeEndlessStage::create},
     {PS_DEAD_SPRINT, "none", &CPlayerState_DeadSprint::create},
 };
 

@@ -1,5 +1,6 @@
 #include "game/ui/DialogTypes.h"
 
+#include "game/ui/dialogs/CUIEndlessUseItem.h"
 #include "game/ui/dialogs/CUIEnter.h"
 #include "game/ui/dialogs/CUIExitGame.h"
 #include "game/ui/dialogs/CUIGameMain.h"
@@ -12,6 +13,7 @@
 #include "game/ui/dialogs/CUIShop.h"
 #include "game/ui/dialogs/CUIVideo.h"
 #include "game/ui/dialogs/CUIWinDialog.h"
+#include "game/ui/dialogs/CUIWujinDialog.h"
 #include "game/ui/dialogs/daily/CUILottery.h"
 #include "game/ui/dialogs/daily/CUIMXJ.h"
 #include "game/ui/dialogs/daily/CUINotice.h"
@@ -39,7 +41,8 @@ constexpr DialogTypeRow kRows[] = {
     {DT_PAUSE, "CUIPauseDialog", "uipauseDialog.csb", S::GAME, make<CUIPauseDialog>,
      CUIPauseDialog::kLayoutNames},
     {DT_ENTER, "CUIEnter", "enterUi.csb", S::ENTRY, make<CUIEnter>},
-    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, nullptr},
+    {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, make<CUIWujinDialog>,
+     CUIWujinDialog::kLayoutNames},
     {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>, CUIMain::kLayoutNames},
     {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, make<CUIQiandao>, CUIQiandao::kLayoutNames},
     {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
@@ -50,7 +53,8 @@ constexpr DialogTypeRow kRows[] = {
     {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, make<CUINotice>, CUINotice::kLayoutNames},
     {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, make<CUIMXJ>, CUIMXJ::kLayoutNames},
     {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, make<CUILottery>, CUILottery::kLayoutNames},
-    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS, nullptr},
+    {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS,
+     make<CUIEndlessUseItem>, CUIEndlessUseItem::kLayoutNames},
     {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, make<CUIGuide>},
     {DT_VIDEO, "CUIVideo", "uiVideo.csb", S::ENTRY, make<CUIVideo>},
     {DT_LOGO, "CUILogo", "uiLogo.csb", S::LOGO, make<CUILogo>},

@@ -145,15 +145,7 @@ bool CGameWorld::init(const vexa::ValueMap& desc) {
     _nextLevelPath = vexa::valueForKey(desc, "NextLevelPath").asString();
     _levelName = vexa::valueForKey(desc, "levelName").asString();
 
-    // The selected role plays; a role the table does not have (a record from a build with
-    // more roles, a damaged value) plays as role 1 rather than as no role at all.
-    const PLAYER_CONFIGDATA* config = nullptr;
-    if (CPlayerConData* roles = CPlayerConData::getInstance()) {
-        CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
-        config = roles->getPlayerCon(record ? record->getSelectPlayer() : 1);
-        if (!config) config = roles->getPlayerCon(1);
-    }
-    if (!initPlayer(config, desc)) return false;
+    if (!initPlayer(selectedRoleConfig(), desc)) return false;
     if (!initMap(desc)) return false;
     if (!initReulstChecker(desc)) return false;
 
@@ -187,8 +179,7 @@ bool CGameWorld::initPlayer(const PLAYER_CONFIGDATA* config, const vexa::ValueMa
     return true;
 }
 
-bool CGameWorld::initMap(const vexa::ValueMap& desc) {
-    // A level without its size or its layers cannot be played: refuse it.
+bool CGameWorld::readMapSize(const vexa::ValueMap& desc) {
     const vexa::Value& size = vexa::valueForKey(desc, "mapSize");
     const vexa::Value& mapData = vexa::valueForKey(desc, "mapData");
     if (size.getType() != vexa::Value::Type::MAP || mapData.getType() != vexa::Value::Type::VECTOR)
@@ -197,9 +188,14 @@ bool CGameWorld::initMap(const vexa::ValueMap& desc) {
     _mapSize = vexa::Size(vexa::valueForKey(sizeMap, "mWidth").asFloat(),
                           vexa::valueForKey(sizeMap, "mHeight").asFloat());
     // The map's width and height are positive numbers (a missing one reads 0).
-    if (!(_mapSize.width > 0.0f) || !(_mapSize.height > 0.0f) || !std::isfinite(_mapSize.width) ||
-        !std::isfinite(_mapSize.height))
-        return false;
+    return _mapSize.width > 0.0f && _mapSize.height > 0.0f && std::isfinite(_mapSize.width) &&
+           std::isfinite(_mapSize.height);
+}
+
+bool CGameWorld::initMap(const vexa::ValueMap& desc) {
+    // A level without its size or its layers cannot be played: refuse it.
+    if (!readMapSize(desc)) return false;
+    const vexa::Value& mapData = vexa::valueForKey(desc, "mapData");
     auto ground = desc.find("isBeginGround");
     _beginGround = ground == desc.end() || ground->second.asBool();
     _hasBoss = desc.count("boss") != 0;
@@ -217,33 +213,51 @@ bool CGameWorld::initMap(const vexa::ValueMap& desc) {
         if (made) addGameObject(made, 1);
     }
 
-    if (_beginGround) {
-        CBlockFactory* factory = CBlockFactory::getInstance();
-        auto* floor =
-            factory ? dynamic_cast<CBlock_Floor*>(factory->createBlock(MBT_FLOOR, nullptr)) : nullptr;
-        if (floor) {
-            floor->retain();
-            _floor = floor;
-            vexa::Node* n = floor->getRenderNode();
-            _rootNode->addChild(n);
-            floor->setParentGameObject(this);
-            n->setPositionY(5.0f);
-            const int playerZ =
-                _player && _player->getRenderNode() ? _player->getRenderNode()->getLocalZOrder() : 0;
-            n->setLocalZOrder(getLevelNum().second == 3 ? playerZ - 5 : 4900 - _mapLayerCount * 100);
-            floor->setMapGroundWidth(_mapSize.width);
-        }
-    }
+    if (_beginGround) createBeginGround();
 
     _rootNode->setOnEnterCallback([this] { setUpBackground(); });
     post(UEV_GAME_LAYER_CHANGED, vexa::Value(1));
     return true;
 }
 
+const PLAYER_CONFIGDATA* CGameWorld::selectedRoleConfig() {
+    // The selected role plays; a role the table does not have (a record from a build with
+    // more roles, a damaged value) plays as role 1 rather than as no role at all.
+    const PLAYER_CONFIGDATA* config = nullptr;
+    if (CPlayerConData* roles = CPlayerConData::getInstance()) {
+        CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+        config = roles->getPlayerCon(record ? record->getSelectPlayer() : 1);
+        if (!config) config = roles->getPlayerCon(1);
+    }
+    return config;
+}
+
+void CGameWorld::createBeginGround() {
+    CBlockFactory* factory = CBlockFactory::getInstance();
+    auto* floor = factory ? dynamic_cast<CBlock_Floor*>(factory->createBlock(MBT_FLOOR, nullptr)) : nullptr;
+    if (floor) {
+        floor->retain();
+        _floor = floor;
+        vexa::Node* n = floor->getRenderNode();
+        _rootNode->addChild(n);
+        floor->setParentGameObject(this);
+        n->setPositionY(5.0f);
+        const int playerZ =
+            _player && _player->getRenderNode() ? _player->getRenderNode()->getLocalZOrder() : 0;
+        n->setLocalZOrder(getLevelNum().second == 3 ? playerZ - 5 : 4900 - _mapLayerCount * 100);
+        floor->setMapGroundWidth(_mapSize.width);
+    }
+}
+
 bool CGameWorld::initMapElement(const vexa::Value& mapData) {
     // Parsed layout files are kept while the layers are built, so a section or block layout used
     // several times is parsed once.
     vexa::ui::LayoutReader::CacheScope cache;
+    return buildMapLayers(mapData, [] { return CMapLayer::create(); });
+}
+
+bool CGameWorld::buildMapLayers(const vexa::Value& mapData, CMapLayer* (*makeLayer)()) {
+    if (mapData.getType() != vexa::Value::Type::VECTOR) return false;
     const vexa::ValueVector& elements = mapData.asValueVector();
     if (elements.empty()) return false;
     int n = 0;
@@ -257,7 +271,7 @@ bool CGameWorld::initMapElement(const vexa::Value& mapData) {
             copy["layerNo"] = vexa::Value(n);
         else if (!copy["layerNo"].isNumber() || copy["layerNo"].asDouble() != n)
             return false;
-        CMapLayer* layer = CMapLayer::create();
+        CMapLayer* layer = makeLayer();
         if (!layer || !layer->init(copy)) return false;
         _rootNode->addChild(layer->getRenderNode());
         layer->setParentGameObject(this);

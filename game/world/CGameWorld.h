@@ -188,8 +188,18 @@ protected:
 
     /** The background layout under the default camera and the chapter's music. */
     void setUpBackground();
+    /** The world size from "mapSize"; false when it is not two positive numbers or "mapData"
+     *  is no array (such a level cannot be played). */
+    bool readMapSize(const vexa::ValueMap& desc);
+    /** The configuration record of the selected role (role 1's when the table lacks it). */
+    static const PLAYER_CONFIGDATA* selectedRoleConfig();
+    /** The starting floor (block 100) at y 5 across the world, in front of the layers. */
+    void createBeginGround();
     /** The finishing line at the first height condition's target. */
     void initFinishingLine();
+    /** One layer made by makeLayer (an autoreleased, uninitialised layer) per element of
+     *  mapData, numbered from 1; false when mapData is no non-empty array or a layer fails. */
+    bool buildMapLayers(const vexa::Value& mapData, CMapLayer* (*makeLayer)());
 
     vexa::Node* _rootNode = nullptr;                // retained; created in init
     vexa::Size _mapSize;                            // world pixels, from "mapSize"

@@ -1,6 +1,7 @@
 #include "game/world/CGameWorldMgr.h"
 
 #include "game/world/CGameWorld.h"
+#include "game/world/CGameWorld_Endless.h"
 
 #include "engine/io/FileUtils.h"
 
@@ -28,7 +29,9 @@ CGameWorld* CGameWorldMgr::newGameWorldWithDesc(const vexa::ValueMap& desc) {
     case 1:
         world = new (std::nothrow) CGameWorld();
         break;
-    // TODO(endless): type 2 makes a CGameWorld_Endless.
+    case 2:
+        world = new (std::nothrow) CGameWorld_Endless();
+        break;
     default:
         return nullptr;
     }

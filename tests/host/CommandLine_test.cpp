@@ -116,6 +116,7 @@ TEST(CommandLine, TheGamesOptionsAndTheViewsThatReplaceTheGameExcludeEachOther) 
     EXPECT_EQ(ok.options.dialog, 23);
     EXPECT_TRUE(ok.options.skipTutorial);
     EXPECT_TRUE(parseCommandLine({"hopla", "--demo"}).options.demo);
+    EXPECT_TRUE(parseCommandLine({"hopla", "--endless", "--skip-tutorial"}).options.endless);
     const std::vector<std::vector<std::string>> refused = {
         {"hopla", "--dialog", "0"},
         {"hopla", "--dialog", "six"},
@@ -127,6 +128,8 @@ TEST(CommandLine, TheGamesOptionsAndTheViewsThatReplaceTheGameExcludeEachOther) 
         {"hopla", "--dialog", "5", "--level", "map/level_1-1.gmap"},
         {"hopla", "--dialog", "6", "--layout", "ui/gallery.csb"},
         {"hopla", "--demo", "--anim", "player/role_1.json"},
+        {"hopla", "--endless", "--dialog", "7"},
+        {"hopla", "--endless", "--level", "map/level_1-1.gmap"},
     };
     for (const auto& args : refused) {
         auto r = parseCommandLine(args);

@@ -263,7 +263,10 @@ bool ContentChecker::checkLevel(const std::string& path) {
         problem(path, "does not read as a property list (" + error + ")");
         return false;
     }
-    checkLevelKeys(path, desc);
+    if (vexa::valueForKey(desc, "type").asInt() == 2)
+        checkEndlessKeys(path, desc);
+    else
+        checkLevelKeys(path, desc);
     // The game's own verdict: the level builds into a world.
     if (_problems.size() == before) {
         CGameWorldMgr* mgr = CGameWorldMgr::getInstance();
@@ -281,7 +284,8 @@ bool ContentChecker::checkLevel(const std::string& path) {
 void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMap& desc) {
     auto has = [&desc](const char* key) { return desc.count(key) != 0; };
     const vexa::Value& type = vexa::valueForKey(desc, "type");
-    if (has("type") && type.asInt() != 1) problem(path, "\"type\" must be 1 (a story level)");
+    if (has("type") && type.asInt() != 1)
+        problem(path, "\"type\" must be 1 (a story level) or 2 (the endless map)");
 
     const std::string name = vexa::valueForKey(desc, "levelName").asString();
     const std::size_t dash = name.find('-');
@@ -643,7 +647,8 @@ void ContentChecker::checkTree(const std::string& resDir) {
              it.increment(ec)) {
             if (ec || !it->is_regular_file(ec)) continue;
             const std::string rel = fs::relative(it->path(), resDir, ec).generic_string();
-            if (it->path().extension() == ".gmap") levels.push_back(rel);
+            // The award maps of the endless mode are checked with the endless map that names them.
+            if (it->path().extension() == ".gmap" && rel.rfind("map/endless/", 0) != 0) levels.push_back(rel);
             if (it->path().extension() == ".csb" && rel.rfind("mapSection/block/", 0) != 0)
                 sections.push_back(rel);
         }

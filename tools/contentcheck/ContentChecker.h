@@ -76,6 +76,15 @@ public:
 private:
     void problem(const std::string& path, const std::string& what);
     void checkLevelKeys(const std::string& path, const vexa::ValueMap& desc);
+    /** An endless map (ContentChecker_endless.cpp): its layers, the stage table (every stage
+     *  number, every chapter at every stage number, each entry's candidates), the scenery of
+     *  every chapter and the award maps. */
+    void checkEndlessKeys(const std::string& path, const vexa::ValueMap& desc);
+    /** One stage entry; its chapter (0 when it names none). */
+    int checkStageEntry(const std::string& path, const std::string& at, const vexa::ValueMap& entry,
+                        int layers);
+    /** An award map an "awardStage" candidate names: a first layer of existing sections. */
+    void checkAwardMap(const std::string& path, const std::string& where, const std::string& file);
     void checkResultConditions(const std::string& path, const vexa::Value& list);
     /** The level climbs from its start to its goal (the first height condition, else its
      *  highest ledge) with role 1's jump and fall figures (ClimbModel); the first unreachable
@@ -104,6 +113,7 @@ private:
     std::vector<std::string> _problems;
     std::vector<std::string> _notes;
     std::vector<std::string> _checkedSections;
+    std::vector<std::string> _checkedAwardMaps;
     std::set<std::string> _checkedSkeletons;
     int _levels = 0;
     int _sections = 0;

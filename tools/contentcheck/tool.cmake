@@ -3,6 +3,7 @@
 add_library(hopla_contentcheck STATIC
     ${CMAKE_CURRENT_LIST_DIR}/ClimbModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ContentChecker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ContentChecker_endless.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ContentCheckTool.cpp)
 target_include_directories(hopla_contentcheck PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(hopla_contentcheck PRIVATE HOPLA_DEFAULT_RES_DIR="${PROJECT_SOURCE_DIR}/res")

@@ -175,7 +175,8 @@ private:
     void onGameStateChanged(const USER_EVENTDATA& e);
     void onCountdown(const USER_EVENTDATA& e);
     void onBonus(const USER_EVENTDATA& e);
-    void onStageReached(const USER_EVENTDATA& e);
+    /** A lost endless run: the revive offer, the closing sprint or the endless result. */
+    static void showEndlessLoss(CGameWorld* w);
     void onStageChangeBegins(const USER_EVENTDATA& e);
     void onStageStarted(const USER_EVENTDATA& e);
     void onTimeRewound(const USER_EVENTDATA& e);
@@ -213,5 +214,4 @@ private:
     vexa::ProgressTimer* _itemRing = nullptr;      // "ItemCountdowms"
     int _gameLimitType1 = GAMELIMIT_GAUGE_NONE;
     int _gameLimitType2 = GAMELIMIT_COUNTER_NONE;
-    int _stageNum = 0; // the endless stage last reached (event 1028)
 };

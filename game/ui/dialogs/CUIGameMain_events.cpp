@@ -7,15 +7,19 @@
 #include "game/app/UserEventCodes.h"
 #include "game/app/scenes/GameScene.h"
 #include "game/player/CPlayer.h"
+#include "game/player/items/GAME_ITEM_TYPE.h"
 #include "game/player/states/CPlayerState.h"
 #include "game/player/states/CPlayerState_Start.h"
+#include "game/record/CGameRecordDataMgr.h"
 #include "game/record/CtGuide.h"
 #include "game/ui/CUISystem.h"
 #include "game/ui/DialogWidgets.h"
+#include "game/ui/dialogs/CUIEndlessUseItem.h"
 #include "game/ui/dialogs/CUIGuide.h"
 #include "game/world/CGameResultChecker.h"
 #include "game/world/CGameWorld.h"
 #include "game/world/CGameWorldMgr.h"
+#include "game/world/CGameWorld_Endless.h"
 #include "game/world/CResultCondition_Time.h"
 #include "game/world/CWorldObjectHandle.h"
 
@@ -56,7 +60,6 @@ const CUIGameMain::EventRow CUIGameMain::kEventRows[] = {
     {UEC_GAME, UEV_GAME_STATE_CHANGED, &CUIGameMain::onGameStateChanged},
     {UEC_GAME, UEV_GAME_COUNTDOWN, &CUIGameMain::onCountdown},
     {UEC_GAME, UEV_GAME_GROUP_COIN_TAKEN, &CUIGameMain::onBonus},
-    {UEC_GAME, UEV_GAME_ENDLESS_STAGE_REACHED, &CUIGameMain::onStageReached},
     {UEC_GAME, UEV_GAME_STAGE_CHANGE_BEGINS, &CUIGameMain::onStageChangeBegins},
     {UEC_GAME, UEV_GAME_STAGE_STARTED, &CUIGameMain::onStageStarted},
     {UEC_GAME, UEV_GAME_TIME_REWOUND, &CUIGameMain::onTimeRewound},
@@ -234,14 +237,11 @@ std::string CUIGameMain::stageInfoText(int stage) {
     return formatted("D0%djd", stage % 10);
 }
 
-void CUIGameMain::onStageReached(const USER_EVENTDATA& e) {
-    _stageNum = e.getEventData().asInt();
-}
-
 void CUIGameMain::onStageChangeBegins(const USER_EVENTDATA&) {
-    CGameWorld* w = world();
-    if (!w || w->type() != 2) return;
-    const int s = _stageNum;
+    // The banner names the stage the player is about to enter: the world has counted it already.
+    auto* w = dynamic_cast<CGameWorld_Endless*>(world());
+    if (!w) return;
+    const int s = w->getStageNum();
     if (vexa::Node* num = getNodeChildRecursive("BitmapFontLabel_stageNum")) {
         setText(num, formatted("%d", s));
         num->setScale(s < 10 ? 1.8f : 1.35f);
@@ -405,6 +405,29 @@ void CUIGameMain::tutorialLossDone() {
     if (auto* scene = dynamic_cast<GameScene*>(scenes ? scenes->getCurScene() : nullptr)) scene->restart();
 }
 
+void CUIGameMain::showEndlessLoss(CGameWorld* w) {
+    CUISystem* ui = CUISystem::getInstance();
+    auto* endless = dynamic_cast<CGameWorld_Endless*>(w);
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (!ui) return;
+    if (!endless || !record || !canRevive(w) || endless->isEndSprintUsed()) {
+        ui->showDialog(DT_WUJIN);
+        return;
+    }
+    auto chosen = [record](int item) { return record->isSelectItem(item) && record->getItemNum(item) > 0; };
+    const bool revived = w->getReviveCount() > 0;
+    // The revive item is offered once a run; the closing sprint follows a revive already used,
+    // or comes at once when no revive item was chosen.
+    if (chosen(GIT_RESURGENCE) && !revived) {
+        if (auto* offer = dynamic_cast<CUIEndlessUseItem*>(ui->showDialog(DT_ENDLESS_USE_ITEM)))
+            offer->changeType(CUIEndlessUseItem::TYPE_RESURGENCE);
+        return;
+    }
+    if (chosen(GIT_END_SPRINT) && (revived || !record->isSelectItem(GIT_RESURGENCE)) && endless->endSprint())
+        return;
+    ui->showDialog(DT_WUJIN);
+}
+
 void CUIGameMain::onGameResult() {
     CSceneMgr* scenes = CSceneMgr::getInstance();
     if (!scenes || scenes->getCurSceneType() != CSceneMgr::kGameSceneTag) return;
@@ -430,8 +453,7 @@ void CUIGameMain::onGameResult() {
         return;
     }
     if (w->type() == 2) {
-        // The endless run's offers (revive and closing-sprint items) come with the endless world.
-        ui->showDialog(DT_WUJIN);
+        showEndlessLoss(w);
         return;
     }
     ui->showDialog(canRevive(w) ? DT_LOST : DT_LOST2);

@@ -5,7 +5,6 @@
 #include "game/app/CSceneMgr.h"
 #include "game/app/UserEventCodes.h"
 #include "game/app/UserEventLse.h"
-#include "game/app/scenes/GameEnterScene.h"
 #include "game/record/CGameRecordDataMgr.h"
 
 #include "engine/base/Director.h"
@@ -71,6 +70,6 @@ void CUILogo::enter() {
     // Out of the current call stack (a bus broadcast or a timer): the next frame builds and
     // runs the entry scene.
     vexa::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
-        if (CSceneMgr* scenes = CSceneMgr::getInstance()) scenes->runScene(GameEnterScene::create());
+        if (CSceneMgr* scenes = CSceneMgr::getInstance()) scenes->runAfterLaunch();
     });
 }

@@ -468,14 +468,14 @@ TEST_F(GameWorldTest, AHeightGoalDrawsTheFinishingLineAndTheFloorItsGround) {
     EXPECT_EQ(line->getLocalZOrder(), 4810);
     EXPECT_FLOAT_EQ(line->getPositionZ(), -500.0f);
 
-    // Chapter 1 has a ground picture, scaled to the world's width; a level name without a
-    // chapter names none, and no picture is made.
+    // Chapter 1 has a ground picture, scaled to the world's width; a chapter without a picture
+    // gets none (chapter 0, the endless start, has one).
     vexa::Node* ground = world->getFloor()->getRenderNode()->getChildByName("imgGround");
     ASSERT_NE(ground, nullptr);
     EXPECT_FLOAT_EQ(ground->getContentSize().width * ground->getScaleX(), 1000.0f);
     world->getFloor()->setMapGroundWidth(0.0f);
     EXPECT_EQ(world->getFloor()->getRenderNode()->getChildByName("imgGround"), nullptr);
-    desc["levelName"] = Value("");
+    desc["levelName"] = Value("9-1");
     CGameWorld* unnamed = makeWorld(desc);
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(unnamed->getFloor()->getRenderNode()->getChildByName("imgGround"), nullptr);
