@@ -114,6 +114,10 @@ void AppActivity::appendReport(const std::string& method, const vexa::ValueVecto
 void AppActivity::onShareRequest() {
     ++_shareRequests;
     if (!_shareAnswer || !_shareAnswer()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page has no threads: the entry queues its work for the main thread all the same.
+    Java_org_vrdm_hopla_AppActivity_onShareSuc(nullptr, nullptr);
+#else
     // The success comes back from a thread of the host's, as on a phone; joined at once, so
     // the frame on which the game hears of it is fixed.
     try {
@@ -122,6 +126,7 @@ void AppActivity::onShareRequest() {
     } catch (const std::system_error&) {
         Java_org_vrdm_hopla_AppActivity_onShareSuc(nullptr, nullptr);
     }
+#endif
 }
 
 } // namespace hoplahost

@@ -50,8 +50,9 @@ bool parseLoopbackUrl(const std::string& url, LoopbackAddress& out) {
     return true;
 }
 
-/** The configured time server from the shipped global configuration ("" when absent). */
-std::string configuredTimeServer() {
+} // namespace
+
+std::string HostServices::configuredTimeServer() {
     vexa::Configuration* config = vexa::Configuration::getInstance();
     if (config && config->hasValue(kTimeServerKey)) return config->getValue(kTimeServerKey).asString();
     vexa::FileUtils* files = vexa::FileUtils::getInstance();
@@ -60,8 +61,6 @@ std::string configuredTimeServer() {
     const vexa::ValueMap file = files->getValueMapFromFile("config/globalCon.con");
     return vexa::valueForKey(vexa::valueForKey(file, "data").asValueMap(), kTimeServerKey).asString();
 }
-
-} // namespace
 
 HostServices::HostServices(const HostOptions& opt, std::function<long long()> frames)
     : _opt(opt), _frames(std::move(frames)) {}

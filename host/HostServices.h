@@ -43,6 +43,9 @@ public:
      *  2099; false for anything else, a date that does not exist, or a local time that the
      *  clock change skips. */
     static bool parseLocalClock(const std::string& text, int64_t& unixTime);
+    /** The time server the configuration names ("timeServerUrl"; "" when absent): the value
+     *  set in the configuration, else the shipped global configuration's. */
+    static std::string configuredTimeServer();
 
 private:
     void startTimeServer();

@@ -23,14 +23,17 @@ ArmatureDataManager* ArmatureDataManager::s_instance = nullptr;
 
 namespace {
 
-// One file to read, parse and decode off the main thread. The worker fills the result and then
-// sets done; the main thread reads the result only after seeing done.
+// One file to read, parse and decode, on the worker thread or, without one, on the main thread
+// in slices (see runJobSlice). The worker fills the result and then sets done; the main thread
+// reads the result only after seeing done.
 struct Job {
     std::string fullPath;
     const FileUtils* files = nullptr;
     std::shared_ptr<const ArmatureFileData> data; // null when the file failed
     ArmatureFileImages images;
     std::string error;
+    bool onMainThread = false; // loaded by the main thread's slices, never by a worker
+    int stage = 0;             // main-thread loads: 0 read and parse, 1 decode the images
 
     std::mutex mutex;
     std::condition_variable cv;
@@ -51,17 +54,39 @@ struct Job {
     }
 };
 
-void runJob(Job& job) {
-    std::string text = job.files->getStringFromFile(job.fullPath);
-    if (text.empty()) {
-        job.error = "the file is empty or unreadable";
-        return;
+// One slice of a load: reading and parsing the file, or decoding its images (the slow parts,
+// about alike). Finishes the job after its last slice or a failure.
+void runJobSlice(Job& job) {
+    if (job.stage == 0) {
+        std::string text = job.files->getStringFromFile(job.fullPath);
+        auto data = std::make_shared<ArmatureFileData>();
+        if (text.empty()) {
+            job.error = "the file is empty or unreadable";
+        } else if (ArmatureFileReader::parse(text, job.fullPath, *data, &job.error)) {
+            job.data = std::move(data);
+            job.stage = 1;
+            return;
+        }
+    } else {
+        ArmatureFile::decodeImages(*job.data, job.files, nullptr, job.images);
     }
-    auto data = std::make_shared<ArmatureFileData>();
-    if (!ArmatureFileReader::parse(text, job.fullPath, *data, &job.error)) return;
-    ArmatureFile::decodeImages(*data, job.files, nullptr, job.images);
-    job.data = std::move(data);
+    job.stage = 2;
+    job.finish();
 }
+
+void runJob(Job& job) {
+    while (!job.isDone())
+        runJobSlice(job);
+}
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHaveThreads = false; // the WebAssembly build has no threads
+#else
+constexpr bool kHaveThreads = true;
+#endif
+bool g_workerEnabled = kHaveThreads;
+// The frame in which the main thread last ran a slice (non-deterministic loads: one a frame).
+unsigned long long g_sliceFrame = ~0ull;
 
 bool g_deterministic = true;
 
@@ -109,11 +134,30 @@ void queueDelivery(const std::shared_ptr<Delivery>& d) {
 void deliver(const std::shared_ptr<Delivery>& d) {
     Job& job = *d->job;
     if (!job.isDone()) {
-        if (!g_deterministic) {
-            queueDelivery(d); // try again at the next frame
-            return;
+        if (job.onMainThread) {
+            if (g_deterministic) {
+                runJob(job); // the frame the worker's wait would give
+            } else {
+                // One slice a frame, so a window never stalls on a batch of loads; the oldest
+                // request gets it, as its delivery comes first in the queue.
+                Director* director = Director::getInstance();
+                const unsigned long long frame = director ? director->getTotalFrames() : 0;
+                if (g_sliceFrame != frame) {
+                    g_sliceFrame = frame;
+                    runJobSlice(job);
+                }
+                if (!job.isDone()) {
+                    queueDelivery(d);
+                    return;
+                }
+            }
+        } else {
+            if (!g_deterministic) {
+                queueDelivery(d); // try again at the next frame
+                return;
+            }
+            job.wait();
         }
-        job.wait();
     }
     ArmatureDataManager* manager = ArmatureDataManager::getInstance();
     if (!d->alreadyLoaded && job.data && manager && !manager->isArmatureFileLoaded(job.fullPath)) {
@@ -187,8 +231,7 @@ struct ArmatureDataManager::Worker {
                 job = std::move(queue.front());
                 queue.pop_front();
             }
-            runJob(*job);
-            job->finish();
+            runJob(*job); // finishes the job
         }
     }
 };
@@ -217,6 +260,14 @@ void ArmatureDataManager::setAsyncDeterministic(bool deterministic) {
 
 bool ArmatureDataManager::isAsyncDeterministic() {
     return g_deterministic;
+}
+
+void ArmatureDataManager::setWorkerThreadEnabled(bool enabled) {
+    g_workerEnabled = enabled && kHaveThreads;
+}
+
+bool ArmatureDataManager::isWorkerThreadEnabled() {
+    return g_workerEnabled;
 }
 
 void ArmatureDataManager::cancelAsyncCallbacks(const void* target) {
@@ -282,16 +333,16 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& configFile
         d->alreadyLoaded = true;
         job.done = true;
     } else {
-        if (!_worker) {
+        if (!_worker && g_workerEnabled) {
             _worker.reset(new (std::nothrow) Worker());
             if (_worker && !_worker->start()) _worker.reset();
         }
-        if (_worker) {
+        if (_worker && g_workerEnabled) {
             _worker->push(d->job);
         } else {
-            // No thread to be had: the load happens now, the call-back still at step 2.
-            runJob(job);
-            job.done = true;
+            // No thread (none to be had, or none wanted): the main thread loads the file in
+            // slices at step 2 (see deliver).
+            job.onMainThread = true;
         }
     }
     prunePending();

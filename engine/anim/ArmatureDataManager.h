@@ -16,6 +16,12 @@
 // finished it. Loads requested before destroyInstance() still complete (into the next
 // instance) and report. The worker reads through FileUtils: destroy this instance (which
 // waits for the worker) before the FileUtils instance, and before the program exits.
+//
+// Without the worker (the WebAssembly build has no threads; setWorkerThreadEnabled(false)
+// elsewhere) the main thread loads at step 2 in slices: reading and parsing a file is one
+// slice, decoding its images another. Deterministic loads run all their slices at the step 2
+// where the worker's load would have been waited for, so they complete on the same frame;
+// otherwise the main thread runs one slice a frame, for the oldest request first.
 
 #include <cstddef>
 #include <functional>
@@ -46,6 +52,11 @@ public:
     /** Deterministic asynchronous loading (see above); on by default. */
     static void setAsyncDeterministic(bool deterministic);
     static bool isAsyncDeterministic();
+    /** Whether asynchronous loads go to the worker thread (the default where there are
+     *  threads; the WebAssembly build has none, and enabling it there does nothing). Off, the
+     *  main thread loads in slices (see above); a worker already started finishes its loads. */
+    static void setWorkerThreadEnabled(bool enabled);
+    static bool isWorkerThreadEnabled();
     /** Forgets the callbacks of every request made with target (for a requester that goes away
      *  before its loads complete); the files still load. Safe with any pointer. */
     static void cancelAsyncCallbacks(const void* target);

@@ -681,7 +681,7 @@ std::string cacheKey(const std::string& json, const std::string& atlas, float sc
         const auto size = std::filesystem::file_size(*path, ec);
         key += *path;
         key += '\n';
-        key += std::to_string(ec ? 0 : stamp.time_since_epoch().count());
+        key += std::to_string(ec ? 0LL : static_cast<long long>(stamp.time_since_epoch().count()));
         key += ':';
         key += std::to_string(ec ? 0 : size);
         key += '\n';

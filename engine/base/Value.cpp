@@ -1,5 +1,7 @@
 #include "engine/base/Value.h"
 
+#include "engine/base/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -22,12 +24,12 @@ int truncateToInt(double d) {
 
 std::string shortest(double d) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    auto res = toChars(buf, buf + sizeof buf, d);
     return std::string(buf, res.ptr);
 }
 std::string shortest(float f) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, f);
+    auto res = toChars(buf, buf + sizeof buf, f);
     return std::string(buf, res.ptr);
 }
 } // namespace

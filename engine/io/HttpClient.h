@@ -19,6 +19,11 @@
 // stands still. Otherwise (a window) the worker starts at once and the callback runs at the
 // first step 2 after the answer: a slow server never holds a frame.
 //
+// Without threads (the WebAssembly build, HttpClient_web.cpp) the requests go through the
+// browser's fetch and the main thread cannot wait inside a frame: a deterministic request is
+// fetched between frames instead, and the host runs no frame while isHoldingFrames() is true,
+// so its callback still runs at the first step 2 after send(), from a frame that stood still.
+//
 // Lifetime: destroyInstance() drops the requests not yet answered (their callbacks never run)
 // and joins the threads. The worker posts to the director's scheduler, so the host destroys
 // the client before the director.
@@ -72,6 +77,13 @@ public:
 
     /** Requests sent whose callback has not run yet. */
     std::size_t getPendingCount() const;
+    /** True while a deterministic request waits for an answer that the next frame must
+     *  deliver: a host without threads runs no frame meanwhile (see above). Always false where
+     *  the main thread waits inside step 2 (the desktop). */
+    bool isHoldingFrames() const;
+
+    /** The longest time-out a setting takes (a day); longer ones are cut to it. */
+    static constexpr double LONGEST_TIMEOUT = 86400.0;
 
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -85,6 +97,7 @@ private:
     bool ensureCore();
 
     static HttpClient* s_instance;
+    static bool s_deterministic;
 
     std::shared_ptr<Core> _core;
     double _connectTimeout = 10.0;

@@ -1,5 +1,6 @@
 #include "engine/io/PlistNode.h"
 
+#include "engine/base/FloatChars.h"
 #include "engine/base/Base64.h"
 
 #include <charconv>
@@ -237,9 +238,9 @@ PlistNode PlistNode::fromValue(const Value& v) {
         // Through the float's own shortest decimal, so 0.1f is stored as 0.1 and reads back
         // as the same float.
         char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, v.asFloat());
+        auto res = toChars(buf, buf + sizeof buf, v.asFloat());
         double d = v.asDouble();
-        std::from_chars(buf, res.ptr, d);
+        fromChars(buf, res.ptr, d);
         return makeReal(d);
     }
     case Value::Type::DOUBLE:

@@ -3,6 +3,7 @@
 // rather than left half-understood.
 #include "engine/io/PlistNode.h"
 
+#include "engine/base/FloatChars.h"
 #include "engine/base/Base64.h"
 
 #include <tinyxml2.h>
@@ -328,7 +329,7 @@ private:
             if (!s.empty() && (s[0] == '-' || s[0] == '+')) return false;
         }
         if (s.empty()) return false;
-        auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+        auto res = fromChars(s.data(), s.data() + s.size(), out);
         return res.ec == std::errc() && res.ptr == s.data() + s.size();
     }
 

@@ -2,6 +2,7 @@
 // file written here diffs cleanly against one they wrote.
 #include "engine/io/PlistNode.h"
 
+#include "engine/base/FloatChars.h"
 #include "engine/base/Base64.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ std::string realText(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, d);
+    auto res = toChars(buf, buf + sizeof buf, d);
     std::string s(buf, res.ptr);
     if (s.find_first_of(".e") == std::string::npos) s += ".0";
     return s;

@@ -1,12 +1,19 @@
 #include "engine/io/UserDefault.h"
 
+#include "engine/base/FloatChars.h"
 #include "engine/io/FileUtils.h"
 
+#include <sqlite3.h>
+#include <unistd.h>
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define VEXA_RECORD_WRITER_THREAD 0 // the WebAssembly build has no threads
+#else
+#define VEXA_RECORD_WRITER_THREAD 1
 #include <pthread.h>
 #include <sched.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -25,6 +32,8 @@ namespace fs = std::filesystem;
 namespace vexa {
 
 UserDefault* UserDefault::s_instance = nullptr;
+
+UserDefault::UserDefault() : _frameCommits(!VEXA_RECORD_WRITER_THREAD) {}
 
 namespace {
 
@@ -118,7 +127,7 @@ bool wholeInteger(std::string_view s, int64_t& out) {
 
 bool wholeReal(std::string_view s, double& out) {
     if (s.empty()) return false;
-    auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto res = fromChars(s.data(), s.data() + s.size(), out);
     return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
@@ -142,7 +151,7 @@ bool realToInt(double d, int& out) {
 template <class T>
 std::string shortestText(T v) {
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = toChars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 
@@ -373,7 +382,7 @@ void UserDefault::closeDatabase() {
 // ---- the writer thread --------------------------------------------------------------------
 
 bool UserDefault::startWriter() {
-    if (_path.empty() || !_db || !_upsert) return false;
+    if (!VEXA_RECORD_WRITER_THREAD || _path.empty() || !_db || !_upsert) return false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_writerRunning) return true;
@@ -428,7 +437,9 @@ void UserDefault::stopWriter() {
 }
 
 void UserDefault::writerLoop() {
+#if VEXA_RECORD_WRITER_THREAD
     pthread_setname_np(pthread_self(), "record-writer");
+#endif
     // Once frames are marked the frame thread comes first: the writer never preempts it when it
     // wakes (a commit costs a few hundred microseconds of processor time, and the kernel's part
     // of a sync more) and yields the processor to it under load. Without frames (tests, tools)
@@ -461,10 +472,12 @@ void UserDefault::writerLoop() {
             continue;
         }
         if (_byFrame && !gentle) {
+#if VEXA_RECORD_WRITER_THREAD
             sched_param batch{};
             batch.sched_priority = 0;
             pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
             gentle = true;
         }
         const unsigned long long requests = _flushRequests;
@@ -505,11 +518,34 @@ void UserDefault::writerLoop() {
 }
 
 void UserDefault::endFrame() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (!_writerRunning) return;
-    _byFrame = true;
-    _frameEnded = true;
-    if (!_unsaved.empty()) _wake.notify_one();
+    std::string line;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_writerRunning) {
+            _byFrame = true;
+            _frameEnded = true;
+            if (!_unsaved.empty()) _wake.notify_one();
+            return;
+        }
+        if (!_frameCommits) return;
+        // No writer: this thread commits the frame's sets (after a refusal, once the retry
+        // delay is over, as the writer would).
+        _byFrame = true;
+        saveUnsavedLocked(false, line);
+    }
+    if (!line.empty()) report(line); // outside the lock: the reporter may ask the store anything
+}
+
+void UserDefault::setFrameCommits(bool on) {
+    std::string line;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _frameCommits = on;
+        if (on || _writerRunning) return;
+        _byFrame = false;
+        saveUnsavedLocked(false, line);
+    }
+    if (!line.empty()) report(line);
 }
 
 void UserDefault::setWriterThread(bool on) {
@@ -670,6 +706,7 @@ bool UserDefault::store(const std::string& key, Stored row) {
             if (!_byFrame) _wake.notify_one();
             return true;
         }
+        if (_frameCommits && _byFrame) return true; // endFrame() commits it
         saveUnsavedLocked(false, line);
     }
     // Outside the lock: the reporter may ask the store anything.

@@ -8,7 +8,10 @@
 // file holding the record as it was after some set (every key at an old or a new value), and
 // nothing that flush() saw saved is lost; a power loss loses at most the newest transaction.
 // flush() waits for the thread (the host drains at exit and when the game goes to the
-// background). Stores in memory, and files opened read-only, write on the calling thread. One
+// background). Where there are no threads (the WebAssembly build) the store commits on the
+// calling thread instead: each set as it comes until the host marks frames, then what a frame
+// set as one transaction in endFrame() (setFrameCommits; the file sees the same transactions
+// as with the thread). Stores in memory, and files opened read-only, write on the calling thread. One
 // shared instance (getInstance); tests make their own, in memory or at a path. Safe to call
 // from any thread.
 //
@@ -129,6 +132,11 @@ public:
      *  against. Switching waits for the writer first. */
     void setWriterThread(bool on);
     bool hasWriterThread() const;
+    /** Without a writer thread: whether, once endFrame() has been called, sets wait for the
+     *  next endFrame(), which commits them on the calling thread as one transaction (on by
+     *  default where there are no threads, off elsewhere: each set commits before it returns).
+     *  Switching off commits what waits. Ignored while a writer thread runs. */
+    void setFrameCommits(bool on);
     /** Transactions this store committed to its file so far (for tests and benchmarks). */
     unsigned long long getCommitCount() const;
     /** How long the file is left alone after a refused write (tests use 0 to retry at once). */
@@ -152,7 +160,7 @@ private:
         bool erased = false; // unsaved only: the key was deleted
     };
 
-    UserDefault() = default;
+    UserDefault();
 
     /** Opens the file (or memory for ""), checks it and prepares the statements; readOnly
      *  opens a file that refuses writes without changing it. On failure closes again and puts
@@ -207,6 +215,7 @@ private:
     bool _writerRunning = false;
     bool _stopWriter = false;
     bool _byFrame = false;                 // commits wait for endFrame() (or a flush)
+    bool _frameCommits;                    // without a writer: endFrame() commits (see setFrameCommits)
     bool _frameEnded = false;              // endFrame() since the last batch was taken
     unsigned long long _flushRequests = 0; // flush() calls so far
     unsigned long long _flushesDone = 0;   // the flush calls an attempt taken after them answered

@@ -29,6 +29,13 @@ constexpr const char* kContainers = "mov,mp4,matroska,webm,ogg,avi";
 // Frames that start within this much of the time asked count as due (as timers do).
 constexpr double kTimeEpsilon = 1e-6;
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHaveThreads = false; // the WebAssembly build has no threads
+#else
+constexpr bool kHaveThreads = true;
+#endif
+bool g_workerEnabled = kHaveThreads;
+
 struct Decoded {
     Image image;
     double pts = 0; // seconds from the first frame
@@ -61,6 +68,7 @@ struct VideoDecoder::State {
     bool ended = false; // the worker decodes nothing more
     bool stop = false;  // the owner goes away
     std::thread worker;
+    bool threaded = false; // a worker decodes ahead; else advanceTo decodes on the main thread
 
     // ---- main thread only ----
     Decoded current;           // the latest frame taken from the queue
@@ -226,13 +234,24 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& fullPath) {
     s->width = s->current.image.getWidth();
     s->height = s->current.image.getHeight();
 
-    try {
-        s->worker = std::thread([raw = s.get()] { raw->run(); });
-    } catch (...) {
-        return nullptr;
+    if (g_workerEnabled) {
+        try {
+            s->worker = std::thread([raw = s.get()] { raw->run(); });
+        } catch (...) {
+            return nullptr;
+        }
+        s->threaded = true;
     }
     std::unique_ptr<VideoDecoder> d(new (std::nothrow) VideoDecoder(std::move(s)));
     return d;
+}
+
+void VideoDecoder::setWorkerThreadEnabled(bool enabled) {
+    g_workerEnabled = enabled && kHaveThreads;
+}
+
+bool VideoDecoder::isWorkerThreadEnabled() {
+    return g_workerEnabled;
 }
 
 int VideoDecoder::getWidth() const {
@@ -253,9 +272,18 @@ VideoDecoder::Step VideoDecoder::advanceTo(double t, Image& out) {
     {
         std::unique_lock<std::mutex> lock(s.mutex);
         for (;;) {
-            // Waiting here (rarely: the worker is normally frames ahead) keeps the frame shown
-            // a function of t alone.
-            s.changed.wait(lock, [&s] { return !s.queue.empty() || s.ended; });
+            if (s.threaded) {
+                // Waiting here (rarely: the worker is normally frames ahead) keeps the frame
+                // shown a function of t alone.
+                s.changed.wait(lock, [&s] { return !s.queue.empty() || s.ended; });
+            } else if (s.queue.empty() && !s.ended) {
+                // Without a worker the frames are decoded as they are asked for, the same ones.
+                Decoded next;
+                if (s.decodeNext(next))
+                    s.queue.push_back(std::move(next));
+                else
+                    s.ended = true;
+            }
             if (s.queue.empty()) {
                 ended = true;
                 break;

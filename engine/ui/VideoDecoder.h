@@ -3,8 +3,10 @@
 // RGBA images handed out by presentation time. A worker thread decodes ahead into a queue of at
 // most kQueueFrames frames, so the main thread normally finds the next frame ready; when it is
 // not, advanceTo waits for it, so the frame shown at a media time never depends on how fast the
-// worker ran (headless runs stay deterministic). Owned by its player (std::unique_ptr); every
-// public call is main-thread only, the worker is internal and joined by the destructor.
+// worker ran (headless runs stay deterministic). Without the worker (the WebAssembly build has
+// no threads) advanceTo decodes the frames it needs on the main thread: the same frames at the
+// same times. Owned by its player (std::unique_ptr); every public call is main-thread only, the
+// worker is internal and joined by the destructor.
 
 #include "engine/render/Image.h"
 
@@ -28,6 +30,10 @@ public:
      *  picture stream the libraries decode, declares a picture larger than kMaxSide, or yields
      *  no first frame. Blocks for that one frame. */
     static std::unique_ptr<VideoDecoder> open(const std::string& fullPath);
+    /** Whether decoders opened from now on decode ahead on a worker thread (the default where
+     *  there are threads; enabling it where there are none does nothing). */
+    static void setWorkerThreadEnabled(bool enabled);
+    static bool isWorkerThreadEnabled();
     ~VideoDecoder();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;

@@ -6,6 +6,7 @@
 #include "engine/base/Rect.h"
 #include "engine/base/Vec3.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
@@ -158,6 +159,13 @@ bool GameCheck3DVisible(const vexa::Scene* scene, const vexa::Mat4& m, const vex
     vexa::AABB box(vexa::Vec3(0.0f, 0.0f, 0.0f), vexa::Vec3(size.width, size.height, 0.0f));
     box.transform(m);
     return camera->isVisibleInFrustum(box);
+}
+
+vexa::Vec2 nodeScreenPosition(const vexa::Node* node) {
+    if (!node) return vexa::Vec2();
+    const vexa::Vec3 world = node->getNodeToWorldTransform().transformPoint(vexa::Vec3());
+    const vexa::Camera* camera = vexa::Camera::getDefaultCamera();
+    return camera ? camera->project(world) : vexa::Vec2(world.x, world.y);
 }
 
 std::string spine_getANimationName(const vexa::SkeletonAnimation* skeleton) {

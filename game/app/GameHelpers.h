@@ -6,11 +6,13 @@
 
 #include "engine/base/Mat4.h"
 #include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
 
 #include <string>
 #include <vector>
 
 namespace vexa {
+class Node;
 class Scene;
 class SkeletonAnimation;
 } // namespace vexa
@@ -42,6 +44,10 @@ bool checkNodeIsVisbleInVexaScene(const vexa::Mat4& m, const vexa::Size& size);
 /** True when the box (0, 0, 0)-(size.width, size.height, 0) transformed by m meets the view
  *  frustum of the scene's default camera; false without a scene or camera. */
 bool GameCheck3DVisible(const vexa::Scene* scene, const vexa::Mat4& m, const vexa::Size& size);
+
+/** Where node's origin shows on the screen (design units, origin bottom left): projected by the
+ *  running scene's default camera; its world position without a camera, (0, 0) for null. */
+vexa::Vec2 nodeScreenPosition(const vexa::Node* node);
 
 /** The name of the animation a skeleton plays on track 0, or "" when that track is empty (a
  *  once-entry that has played through leaves it empty) or there is no skeleton. */

@@ -5,6 +5,10 @@
 #include "game/map/collect/CBlock_CoinGroup.h"
 #include "game/map/collect/CBlock_Item.h"
 #include "game/map/collect/CBlock_goldCoin.h"
+#include "game/map/hazards/CBlock_AeroliteSpawn.h"
+#include "game/map/hazards/CBlock_Flicker.h"
+#include "game/map/hazards/CBlock_Moveable.h"
+#include "game/map/hazards/CBlock_thornBall.h"
 #include "game/map/pedals/CBlock_Floor.h"
 #include "game/map/pedals/CBlock_OncePedal.h"
 #include "game/map/pedals/CBlock_ShakeBoard.h"
@@ -45,17 +49,18 @@ constexpr MapBlockKind kKinds[] = {
     {MBT_ONCE_PEDAL,     {"oncePedal"},             "blockOncePedalConfig",
          {"Size_phy"},                               true,     {},        make<CBlock_OncePedal>},
     {MBT_MOVEABLE,       {"moveable"},              "blockMoveableConfig",
-         {},                                         false,    {},        nullptr},
+         {"moveNode", "customBeginPoint|beginPoint",
+          "customEndPoint|endPoint"},                false,    {},        make<CBlock_Moveable>},
     {MBT_FLICKER,        {"flicker"},               "blockFickerConfig",
-         {},                                         false,    {},        nullptr},
+         {"flickerNode"},                            false,    {},        make<CBlock_Flicker>},
     {MBT_THORN,          {"thorn"},                 "blockThornConfig",
          {"Size_phyThron", "Size_phyPedal"},         false,    {},        make<CBlock_thorn>},
     {MBT_SLIDEWAY,       {"slideway", "slideway2"}, "blockSlideWayConfig",
          {"phySize1"},                               false,    {},        make<CBlock_slideway>},
     {MBT_THORN_BALL,     {"thornBall"},             "blockThronBallConfig",
-         {},                                         false,    {},        nullptr},
+         {},                                         true,     {"bb"},    make<CBlock_thornBall>},
     {MBT_AEROLITE_SPAWN, {"aeroliteSpawn"},         "blockAeroliteSpawnConfig",
-         {},                                         false,    {},        nullptr},
+         {"spwanArea"},                              false,    {},        make<CBlock_AeroliteSpawn>},
     {MBT_SHAKE_BOARD,    {"shakeBoard"},            "blockShakeBoardConfig",
          {},                                         true,     {"t9_3"},  make<CBlock_ShakeBoard>},
     {MBT_FLIP_PEDAL,     {"flipPedal"},             "blockFilpPedalConfig",
@@ -90,6 +95,24 @@ const vexa::Node* childAtPath(const vexa::Node* node, const std::string& path) {
     return node;
 }
 
+// A part "a|b" is the child a or, when there is none, the child b.
+bool hasChild(const vexa::Node* node, const std::string& part) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t bar = part.find('|', start);
+        if (childAtPath(node, part.substr(start, bar == std::string::npos ? bar : bar - start))) return true;
+        if (bar == std::string::npos) return false;
+        start = bar + 1;
+    }
+}
+
+std::string describeChild(const std::string& part) {
+    std::string text = "a child '";
+    for (char c : part)
+        text += c == '|' ? std::string("' or '") : std::string(1, c);
+    return text + "'";
+}
+
 } // namespace
 
 std::span<const MapBlockKind> getMapBlockKinds() {
@@ -112,7 +135,7 @@ const MapBlockKind* findMapBlockKindOfKeyword(const std::string& keyword) {
 std::string findMissingBlockPart(const MapBlockKind& kind, const vexa::Node* node) {
     if (!node) return "a node";
     for (const char* child : kind.children)
-        if (child && !childAtPath(node, child)) return std::string("a child '") + child + "'";
+        if (child && !hasChild(node, child)) return describeChild(child);
     if (!kind.armature) return "";
     const auto* armature = dynamic_cast<const vexa::Armature*>(node->getChildByName("root"));
     if (!armature) return "an armature as its 'root'";

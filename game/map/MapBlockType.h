@@ -47,7 +47,8 @@ struct MapBlockKind {
     const char* keywords[2];
     /** The kind's section of "config/block.con"; "" for a kind without one. */
     const char* configSection;
-    /** Children of the block node the class builds on; "a/b" is the child b of the child a. */
+    /** Children of the block node the class builds on; "a/b" is the child b of the child a, "a|b"
+     *  the child a or, without one, the child b. */
     const char* children[4];
     /** True when the "root" child is the kind's armature (an armature node). */
     bool armature;

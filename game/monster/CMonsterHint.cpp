@@ -42,27 +42,32 @@ bool CMonsterHint::open(CMonster* monster, const MonsterHintRow& row) {
         return false;
     CGameWorld* world = monster->getGameWorld();
     vexa::Node* node = monster->getRenderNode();
-    vexa::ui::Layout* area = world && node ? vexa::ui::Layout::create() : nullptr;
-    if (!area) return false;
-    area->setContentSize(vexa::Size(row.touchWidth, row.touchHeight));
-    area->setBackGroundColor(vexa::Color3B::WHITE);
-    area->setBackGroundColorOpacity(0);
-    area->setAnchorPoint(vexa::Vec2(0.5f, 0.0f));
-    area->setCameraMask(kTouchAreaCameraMask);
-    node->addChild(area);
+    if (!world || !node) return false;
+    // A row without a touch area (the third boss's) leaves the guide to close on any tap.
+    vexa::RefPtr<vexa::ui::Layout> keptArea;
+    if (row.touchWidth > 0.0f && row.touchHeight > 0.0f) {
+        vexa::ui::Layout* area = vexa::ui::Layout::create();
+        if (!area) return false;
+        area->setContentSize(vexa::Size(row.touchWidth, row.touchHeight));
+        area->setBackGroundColor(vexa::Color3B::WHITE);
+        area->setBackGroundColorOpacity(0);
+        area->setAnchorPoint(vexa::Vec2(0.5f, 0.0f));
+        area->setCameraMask(kTouchAreaCameraMask);
+        node->addChild(area);
+        keptArea = area;
+    }
 
     world->pause();
     // The guide closes later: the world may be gone by then, or the game may have left its scene.
-    vexa::RefPtr<vexa::ui::Layout> keptArea(area);
     auto done = [paused = CWorldObjectHandle<CGameWorld>(world), keptArea]() {
         CSceneMgr* scenes = CSceneMgr::getInstance();
         CGameWorld* w = paused.getAlive();
         if (w && scenes && scenes->getCurSceneType() == CSceneMgr::kGameSceneTag) w->resume();
-        keptArea->removeFromParent();
+        if (keptArea) keptArea->removeFromParent();
     };
-    if (!CUIGuide::open(row.guideStep, area, std::move(done))) {
+    if (!CUIGuide::open(row.guideStep, keptArea.get(), std::move(done))) {
         // No guide could be shown: the game goes on and the hint is still to come.
-        area->removeFromParent();
+        if (keptArea) keptArea->removeFromParent();
         world->resume();
         return false;
     }

@@ -32,14 +32,19 @@ public:
     CMonster* createMonster(MONSTER_TYPE type, vexa::Node* node) const;
     CMonster* createMonster(vexa::Node* node) const;
     /** A new autoreleased boss of the description's "bossType" (1, 2 or 3); null for any other
-     *  value, a description without "bossType" (the level data is at fault: no boss comes), a
-     *  boss class not built yet or a failing init. */
+     *  value, a description without "bossType" (the level data is at fault: no boss comes) or
+     *  a failing init (a skeleton that does not load or lacks a hit area). */
     CMonster* createBoss(const vexa::ValueMap& desc) const;
 
     /** A new monster of class T with one reference, not initialised; null when out of memory.
      *  The make functions of the kinds' table (monster classes let only the manager make them). */
     template <class T>
     static CMonster* newMonster() {
+        return new (std::nothrow) T();
+    }
+    /** The same for the bosses of the boss kinds' table. */
+    template <class T>
+    static T* newBoss() {
         return new (std::nothrow) T();
     }
 };

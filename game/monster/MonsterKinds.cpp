@@ -3,6 +3,9 @@
 #include "game/monster/CMonsterBomb.h"
 #include "game/monster/CMonsterGlowworm.h"
 #include "game/monster/CMonsterMgr.h"
+#include "game/monster/bosses/CMonsterBoss.h"
+#include "game/monster/bosses/CMonsterBoss_2.h"
+#include "game/monster/bosses/CMonsterBoss_3.h"
 #include "game/monster/walkers/CMonsterMechanicalCabrite.h"
 #include "game/monster/walkers/CMonsterMechanicalFly.h"
 #include "game/monster/walkers/CMonsterMoveOnPedal.h"
@@ -14,6 +17,16 @@ namespace {
 
 template <class T>
 constexpr CMonster* (*make)() = &CMonsterMgr::newMonster<T>;
+
+template <class T>
+CMonster* makeBoss(const vexa::ValueMap& desc) {
+    CMonsterBossBase* boss = CMonsterMgr::newBoss<T>();
+    if (boss && !boss->init(desc)) {
+        boss->release();
+        return nullptr;
+    }
+    return boss;
+}
 
 // The walkers' turn animations fire "relaxEnd" when the walker may go on the other way; the
 // fly's and the bomb's deaths fire "dead" when the body may go.
@@ -67,13 +80,49 @@ constexpr MonsterKind kKinds[] = {
      true, false, make<CMonsterMechanicalCabrite>},
 };
 
-// The bosses come with their own classes; until then a description makes no boss.
+// The bosses shoot from the events of their attacks: the second fires bullets ("shootA") and
+// throws thorn balls ("shootB"), the third fires its own bullets ("shoot").
 constexpr MonsterBossKind kBossKinds[] = {
-    {1, MT_BOSS, "CMonsterBoss", nullptr},
-    {2, MT_BOSS_2, "CMonsterBoss_2", nullptr},
-    {3, MT_BOSS_3, "CMonsterBoss_3", nullptr},
+    {1, MT_BOSS, "CMonsterBoss", "monster/boss_1.json", "monster/boss_1.atlas",
+     {"relax", "move", "attack_1", "attack_2", "dead", "down"},
+     {},
+     {{"move", "relax", 0.3f}, {"move", "attack_1", 0.2f}, {"move", "attack_2", 0.2f}},
+     {nullptr, 0, 0.0f, 0.0f},
+     makeBoss<CMonsterBoss>},
+    {2, MT_BOSS_2, "CMonsterBoss_2", "monster/boss_2.json", "monster/boss_2.atlas",
+     {"relax_1", "attack_1", "attack_2", "attack_3"},
+     {{"attack_1", "shootA"}, {"attack_3", "shootB"}},
+     {},
+     {nullptr, 0, 0.0f, 0.0f},
+     makeBoss<CMonsterBoss_2>},
+    // The third boss's hint has no touch area: any tap closes it.
+    {3, MT_BOSS_3, "CMonsterBoss_3", "monster/boss_3.json", "monster/boss_3.atlas",
+     {"relax_1", "attack_1"},
+     {{"attack_1", "shoot"}},
+     {},
+     {"block_monsterBoss_haha_666", 11, 0.0f, 0.0f},
+     makeBoss<CMonsterBoss_3>},
 };
 // clang-format on
+
+template <std::size_t A, std::size_t E>
+std::string findMissingAnimationPart(const char* const (&animations)[A],
+                                     const MonsterAnimationEvent (&events)[E],
+                                     const vexa::SkeletonData& data) {
+    for (const char* name : animations)
+        if (name && !data.findAnimation(name)) return std::string("an animation '") + name + "'";
+    for (const MonsterAnimationEvent& e : events) {
+        if (!e.animation) continue;
+        const vexa::SkeletonClip* clip = data.findAnimation(e.animation);
+        bool fired = false;
+        if (clip)
+            for (const vexa::SkeletonClip::EventKey& key : clip->getEvents())
+                fired |= key.event >= 0 && static_cast<std::size_t>(key.event) < data.getEvents().size() &&
+                         data.getEvents()[key.event].name == e.event;
+        if (!fired) return std::string("an event '") + e.event + "' in the animation '" + e.animation + "'";
+    }
+    return "";
+}
 
 } // namespace
 
@@ -117,17 +166,16 @@ std::string findMissingSkeletonPart(const MonsterKind& kind, const vexa::Skeleto
     if (!box || !box->isBoundingBox() || box->getVertices().size() < 3)
         return std::string("a bounding box '") + kMonsterBodySlot + "' in the slot '" + kMonsterBodySlot +
                "'";
-    for (const char* name : kind.animations)
-        if (name && !data.findAnimation(name)) return std::string("an animation '") + name + "'";
-    for (const MonsterAnimationEvent& e : kind.events) {
-        if (!e.animation) continue;
-        const vexa::SkeletonClip* clip = data.findAnimation(e.animation);
-        bool fired = false;
-        if (clip)
-            for (const vexa::SkeletonClip::EventKey& key : clip->getEvents())
-                fired |= key.event >= 0 && static_cast<std::size_t>(key.event) < data.getEvents().size() &&
-                         data.getEvents()[key.event].name == e.event;
-        if (!fired) return std::string("an event '") + e.event + "' in the animation '" + e.animation + "'";
+    return findMissingAnimationPart(kind.animations, kind.events, data);
+}
+
+std::string findMissingBossSkeletonPart(const MonsterBossKind& kind, const vexa::SkeletonData& data) {
+    for (const CMonsterBossBase::HitArea& area : CMonsterBossBase::kHitAreas) {
+        const int slot = data.findSlotIndex(area.name);
+        const vexa::SkeletonAttachment* box =
+            slot < 0 ? nullptr : data.getDefaultSkin().getAttachment(slot, area.name);
+        if (!box || !box->isBoundingBox() || box->getVertices().size() < 3)
+            return std::string("a bounding box '") + area.name + "' in the slot '" + area.name + "'";
     }
-    return "";
+    return findMissingAnimationPart(kind.animations, kind.events, data);
 }

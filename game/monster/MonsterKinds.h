@@ -71,14 +71,24 @@ struct MonsterKind {
     CMonster* (*make)();
 };
 
-/** A boss of a boss description ("bossType"). */
+/** A boss of a boss description ("bossType"): its class, the skeleton it uses when the
+ *  description names none, what its class plays and needs of the skeleton (the hit areas of
+ *  CMonsterBossBase::kHitAreas besides), its mixes and its first-meeting hint. */
 struct MonsterBossKind {
     int bossType;
     MONSTER_TYPE type;
     const char* className;
+    const char* skeletonJson;
+    const char* skeletonAtlas;
+    /** Animations the class plays. */
+    const char* animations[8];
+    /** Events those animations must fire. */
+    MonsterAnimationEvent events[3];
+    /** The skeleton's mixes. */
+    MonsterMix mixes[3];
+    MonsterHintRow hint;
     /** A new boss with one reference, initialised from the boss description (its class's
-     *  init(desc)), or null when that fails; null itself while the class is not built, so such
-     *  a description makes no boss. */
+     *  init(desc)), or null when that fails. */
     CMonster* (*make)(const vexa::ValueMap& desc);
 };
 
@@ -103,3 +113,6 @@ std::string findMissingMonsterPart(const MonsterKind& kind, const vexa::Node* no
 /** What the kind's skeleton lacks (the bounding box, an animation, an event), as a phrase;
  *  "" when nothing is missing. */
 std::string findMissingSkeletonPart(const MonsterKind& kind, const vexa::SkeletonData& data);
+/** What a boss kind's skeleton lacks (a hit area's bounding box, an animation, an event), as a
+ *  phrase; "" when nothing is missing. */
+std::string findMissingBossSkeletonPart(const MonsterBossKind& kind, const vexa::SkeletonData& data);

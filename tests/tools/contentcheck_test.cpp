@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 13 levels, 63 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 14 levels, 67 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -43,8 +43,8 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 1: not built yet: 1-13\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("1-12,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 2: not built yet: 2-1, "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("levels: chapter 1:"), std::string::npos) << "every level of chapter 1 ships\n" << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
@@ -108,6 +108,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
 <plist version="1.0"><dict>
   <key>levelName</key><string>one</string>
   <key>NextLevelPath</key><string>map/nope.gmap</string>
+  <key>boss</key><dict><key>bossType</key><integer>7</integer></dict>
   <key>mapSize</key><dict><key>mHeight</key><real>2000</real></dict>
   <key>mapData</key><array><dict><key>layerNo</key><integer>7</integer><key>sectionArr</key><array>
     <dict><key>sectionPath</key><string>mapSection/missing.csb</string></dict>
@@ -124,8 +125,18 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         {"kind": "Node", "name": "odd", "children": [{"kind": "Node", "name": "root", "custom": "Pedal"}]},
         {"kind": "Node", "name": "half", "children": [{"kind": "Node", "name": "root", "custom": "pedal"},
             {"kind": "Node", "name": "Size_phy", "size": [180, 34]}, {"kind": "Node", "name": "rightEdge", "size": [10, 30]}]},
-        {"kind": "Node", "name": "later", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
+        {"kind": "Node", "name": "ball", "children": [{"kind": "Node", "name": "root", "custom": "thornBall"}]},
         {"kind": "Node", "name": "still", "children": [{"kind": "Node", "name": "root", "custom": "flipPedal"}]},
+        {"kind": "Node", "name": "stuck", "custom": "p-moveableMoveSpeed:0", "children": [
+            {"kind": "Node", "name": "root", "custom": "moveable"}, {"kind": "Node", "name": "beginPoint"},
+            {"kind": "Node", "name": "endPoint", "pos": [100, 0]}, {"kind": "Node", "name": "moveNode"}]},
+        {"kind": "Node", "name": "wide", "pos": [600, 500], "custom": "p-moveableMoveSpeed:50", "children": [
+            {"kind": "Node", "name": "root", "custom": "moveable"}, {"kind": "Node", "name": "beginPoint"},
+            {"kind": "Node", "name": "endPoint", "pos": [200, 0]}, {"kind": "Node", "name": "moveNode"}]},
+        {"kind": "Node", "name": "ghost", "custom": "p-flickerShowTime:0,flickerHideTime:1", "children": [
+            {"kind": "Node", "name": "root", "custom": "flicker"}, {"kind": "Node", "name": "flickerNode"}]},
+        {"kind": "Node", "name": "dropper", "children": [
+            {"kind": "Node", "name": "root", "custom": "aeroliteSpawn"}, {"kind": "Node", "name": "spwanArea", "size": [100, 100]}]},
         {"kind": "Node", "name": "loose", "children": [
             {"kind": "Armature", "name": "root", "file": "arm/board.ExportJson", "custom": "shakeBoard"}]})"));
     write(dir, "arm/board.ExportJson", R"({"format": "hopla-armature", "version": 1,
@@ -177,6 +188,7 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     write(dir, "map/walls.gmap", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>levelName</key><string>1-1</string>
+  <key>boss</key><dict><key>bossType</key><integer>2</integer></dict>
   <key>mapSize</key><dict><key>mWidth</key><real>648</real><key>mHeight</key><real>2000</real></dict>
   <key>mapData</key><array>
     <dict><key>leftBgPath</key><string>mapSection/wall/w_L.csb</string><key>sectionArr</key><array/></dict>
@@ -200,6 +212,9 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: \"levelName\" must be chapter-level, like \"1-1\" (is \"one\")",
         "map/broken.gmap: \"mapSize\" needs a positive \"mWidth\"",
         "map/broken.gmap: the next level 'map/nope.gmap' does not exist",
+        "map/broken.gmap: the boss: \"bossType\" must be 1, 2 or 3",
+        "map/walls.gmap: the boss: \"initPos\" is missing or not a dict",
+        "monster/boss_2.json: does not load as a skeleton",
         "map/broken.gmap: the background layout 'mapBg.csb' does not exist",
         "map/broken.gmap: layer 1, section 1: 'mapSection/missing.csb' does not exist",
         "map/broken.gmap: layer 1, section 2: \"posY\" is not a number",
@@ -211,7 +226,12 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
         "map/broken.gmap: result condition 3: \"conditions\" is an empty list",
         "mapSection/bad.csb: 'odd': unknown block or monster keyword 'Pedal'",
         "mapSection/bad.csb: 'half': a 'pedal' block needs a child 'leftEdge'",
+        "mapSection/bad.csb: 'ball': a 'thornBall' block needs an armature as its 'root'",
         "mapSection/bad.csb: 'still': a 'flipPedal' block needs an armature as its 'root'",
+        "mapSection/bad.csb: 'stuck': a carrier that never moves (\"moveableMoveSpeed\" is not above 0)",
+        "mapSection/bad.csb: 'wide': the carrier's path leaves the section (x 800)",
+        "mapSection/bad.csb: 'ghost': a blinker that is never shown (\"flickerShowTime\" is 0)",
+        "mapSection/bad.csb: the falling rock 'QT/Aerolite.csb' does not exist",
         "mapSection/bad.csb: 'loose': a 'shakeBoard' block needs a bone 't9_3' in its armature",
         "mapSection/bad_art.csb: names 'mapSection/none.png', which does not exist",
         "mapSection/boxes.csb: 'unread': the item box cannot read 2 of its spawn entries ('{1-5#16#32-x}')",
@@ -240,8 +260,6 @@ TEST(ContentCheck, EachFaultIsOneLineNamingTheFile) {
     };
     for (const char* line : expected)
         EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n--- got:\n" << r.err;
-    // A kind whose class is not built yet is no fault: the node stays scenery for now.
-    EXPECT_EQ(r.err.find("'later'"), std::string::npos) << r.err;
     // The scenery layouts are not sections.
     EXPECT_NE(
         r.out.find("checked 2 levels, 6 sections and " + std::to_string(std::size(kGameSounds)) + " sounds"),

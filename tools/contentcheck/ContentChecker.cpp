@@ -14,6 +14,10 @@
 #include "game/map/NodeCustomProperty.h"
 #include "game/map/collect/CBlock_Item.h"
 #include "game/player/items/GameItemKinds.h"
+#include "game/map/hazards/CBlock_AeroliteSpawn.h"
+#include "game/map/hazards/CBlock_Flicker.h"
+#include "game/map/hazards/CBlock_Moveable.h"
+#include "game/monster/CGameObjectAerolite.h"
 #include "game/monster/CMonster.h"
 #include "game/monster/CMonsterMgr.h"
 #include "game/monster/MonsterKinds.h"
@@ -364,6 +368,7 @@ void ContentChecker::checkLevelKeys(const std::string& path, const vexa::ValueMa
         }
     }
 
+    if (has("boss")) checkBoss(path, "the boss", vexa::valueForKey(desc, "boss"));
     checkResultConditions(path, vexa::valueForKey(desc, "resultConditions"));
     const std::string chapter = dash == std::string::npos ? "" : name.substr(0, dash);
     const vexa::Value& ground = vexa::valueForKey(desc, "isBeginGround");
@@ -529,6 +534,7 @@ bool ContentChecker::checkSection(const std::string& path) {
                     continue;
                 }
                 if (type == MBT_ITEM) checkItemBox(path, at, node, static_cast<CBlock_Item*>(block));
+                checkTimedBlock(path, at, block, section->getRenderNode());
                 // The blocks inside a container or a coin group are checked as they were built.
                 if (type == MBT_CONTAINER || type == MBT_COIN_GROUP)
                     walk(node, at + " > ", dynamic_cast<CBlockGroup*>(block));
@@ -559,6 +565,68 @@ void ContentChecker::checkItemBox(const std::string& path, const std::string& at
     }
     if (!box->getRenderNode() || !box->getRenderNode()->isVisible())
         problem(path, at + ": the item box has nothing to give");
+}
+
+void ContentChecker::checkTimedBlock(const std::string& path, const std::string& at, CBaseMapBlock* block,
+                                     const vexa::Node* sectionNode) {
+    if (auto* carrier = dynamic_cast<CBlock_Moveable*>(block)) {
+        if (!(carrier->getMoveSpeed() > 0.0f)) {
+            problem(path, at + ": a carrier that never moves (\"moveableMoveSpeed\" is not above 0)");
+            return;
+        }
+        // Its ledge's whole path, both ends and where it starts, stays over the section.
+        const float width = sectionNode->getContentSize().width;
+        for (const vexa::Node* point :
+             {carrier->getBeginPoint(), carrier->getEndPoint(), carrier->getMoveNode()}) {
+            const vexa::Vec2 p = sectionNode->convertToNodeSpace(
+                point->getParent()->convertToWorldSpace(point->getPosition()));
+            if (p.x < 0.0f || p.x > width) {
+                problem(path, at + ": the carrier's path leaves the section (x " +
+                                  std::to_string(static_cast<int>(p.x)) + ")");
+                return;
+            }
+        }
+    } else if (auto* blinker = dynamic_cast<CBlock_Flicker*>(block)) {
+        if (!(blinker->getShowTime() > 0.0f) && blinker->getHideTime() > 0.0f)
+            problem(path, at + ": a blinker that is never shown (\"flickerShowTime\" is 0)");
+    } else if (dynamic_cast<CBlock_AeroliteSpawn*>(block)) {
+        checkFile(path, "the falling rock", CGameObjectAerolite::kDefaultLayout);
+    }
+}
+
+void ContentChecker::checkBoss(const std::string& path, const std::string& where, const vexa::Value& desc) {
+    if (desc.getType() != vexa::Value::Type::MAP) {
+        problem(path, where + " is not a dict");
+        return;
+    }
+    const vexa::ValueMap& boss = desc.asValueMap();
+    const vexa::Value& type = vexa::valueForKey(boss, "bossType");
+    const MonsterBossKind* kind = type.isNumber() ? findMonsterBossKind(type.asInt()) : nullptr;
+    if (!kind) {
+        problem(path, where + ": \"bossType\" must be 1, 2 or 3");
+        return;
+    }
+    if (vexa::valueForKey(boss, "initPos").getType() != vexa::Value::Type::MAP)
+        problem(path, where + ": \"initPos\" is missing or not a dict");
+    std::string json = vexa::valueForKey(boss, "jsonPath").asString();
+    std::string atlas = vexa::valueForKey(boss, "atlasPath").asString();
+    if (json.empty()) json = kind->skeletonJson;
+    if (atlas.empty()) atlas = kind->skeletonAtlas;
+    if (_checkedSkeletons.insert(json + "|" + kind->className).second) {
+        std::string error;
+        std::shared_ptr<const vexa::SkeletonData> data = vexa::SkeletonData::loadFromFiles(json, atlas, 1.0f, &error);
+        if (!data) {
+            problem(json, "does not load as a skeleton (" + error + ")");
+            return;
+        }
+        const std::string lacks = findMissingBossSkeletonPart(*kind, *data);
+        if (!lacks.empty()) {
+            problem(json, std::string("a '") + kind->className + "' skeleton needs " + lacks);
+            return;
+        }
+    }
+    vexa::RefPtr<CMonster> made(CMonsterMgr::getInstance()->createBoss(boss));
+    if (!made) problem(path, where + ": the '" + kind->className + "' cannot be built");
 }
 
 bool ContentChecker::checkMonster(const std::string& path, const std::string& at, vexa::Node* node,
@@ -649,7 +717,10 @@ void ContentChecker::checkTree(const std::string& resDir) {
             const std::string rel = fs::relative(it->path(), resDir, ec).generic_string();
             // The award maps of the endless mode are checked with the endless map that names them.
             if (it->path().extension() == ".gmap" && rel.rfind("map/endless/", 0) != 0) levels.push_back(rel);
-            if (it->path().extension() == ".csb" && rel.rfind("mapSection/block/", 0) != 0)
+            // Block layouts (mapSection/block/, and mapSection/BLOCK/ where the thorn ball lives)
+            // are checked as the blocks of the sections that import them.
+            if (it->path().extension() == ".csb" && rel.rfind("mapSection/block/", 0) != 0 &&
+                rel.rfind("mapSection/BLOCK/", 0) != 0)
                 sections.push_back(rel);
         }
     }

@@ -23,8 +23,10 @@
 #include <string>
 #include <vector>
 
+class CBaseMapBlock;
 class CBlock_Item;
 class CBlockGroup;
+
 namespace vexa {
 class Node;
 }
@@ -39,8 +41,8 @@ public:
     /** Checks one section layout (a content path such as "mapSection/sec_1_start.csb"). */
     bool checkSection(const std::string& path);
     /** Every "*.gmap" under resDir/map and every "*.csb" under resDir/mapSection (block layouts
-     *  under mapSection/block are checked as blocks of the sections that import them), the
-     *  level table and the ranking file. */
+     *  under mapSection/block and mapSection/BLOCK are checked as blocks of the sections that
+     *  import them), the level table and the ranking file. */
     void checkTree(const std::string& resDir);
     /** Every sound of the game's sound table, found as the game finds it (the content root,
      *  then the search paths "ogg/" and "mp3/"), is an Ogg Vorbis file. */
@@ -99,12 +101,20 @@ private:
     void checkNamedLayout(const std::string& path, const std::string& where, const std::string& layout,
                           const std::vector<std::string>& names, bool needsHeight);
     void checkFile(const std::string& owner, const std::string& what, const std::string& file);
+    /** The timed blocks' own rules: a carrier moves and its ledge's path stays over the
+     *  section, a blinker is shown some of the time, a rock trigger has its rock. */
+    void checkTimedBlock(const std::string& path, const std::string& at, CBaseMapBlock* block,
+                         const vexa::Node* sectionNode);
     /** The files layout names exist, also those of the layouts it imports. */
     void checkLayoutFiles(const std::string& owner, const std::string& layout,
                           std::vector<std::string>& visited);
     /** An item box in shipped content reads every spawn entry and has something to give. */
     void checkItemBox(const std::string& path, const std::string& at, const vexa::Node* node,
                       const CBlock_Item* box);
+    /** A boss description ("boss" of a level or an endless stage) at where in path: a known
+     *  "bossType", an "initPos", a skeleton with every hit area, animation and event of its
+     *  class (once per skeleton), and a boss that can be built. */
+    void checkBoss(const std::string& path, const std::string& where, const vexa::Value& desc);
     /** A node of a section (group: the block group it is in, or null) checked as a monster;
      *  false when its keyword is no monster's. at names it in messages. */
     bool checkMonster(const std::string& path, const std::string& at, vexa::Node* node,

@@ -245,10 +245,15 @@ TEST_F(ArmatureDataManagerTest, DestroyingTheManagerLeavesArmaturesWorking) {
 
 // ---- asynchronous loading --------------------------------------------------------------------
 
-class AsyncLoadTest : public ArmatureFixture {
+class AsyncFixture : public ArmatureFixture {
 protected:
+    /** Loads on the worker thread (the desktop) or in the main thread's slices (the
+     *  WebAssembly build, which has no threads). */
+    virtual bool useWorker() const = 0;
+
     void SetUp() override {
         ArmatureFixture::SetUp();
+        ArmatureDataManager::setWorkerThreadEnabled(useWorker());
         for (const char* n : {"a", "b", "c"})
             write(std::string(n) + ".ExportJson",
                   std::string(R"({"format": "hopla-armature", "version": 1, "armatures": [{"name": ")") + n +
@@ -268,9 +273,26 @@ protected:
         std::thread::id thread;
     };
     std::vector<Call> calls;
+
+    void TearDown() override {
+        ArmatureDataManager::setWorkerThreadEnabled(true);
+        ArmatureFixture::TearDown();
+    }
 };
 
-TEST_F(AsyncLoadTest, ProgressRisesOnTheMainThreadAndEndsAtOne) {
+// Every asynchronous-loading test runs twice, with the worker and with the main thread's
+// slices: the two must agree.
+class AsyncLoadTest : public AsyncFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    bool useWorker() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(WorkerAndSlices, AsyncLoadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Worker" : "Slices";
+                         });
+
+TEST_P(AsyncLoadTest, ProgressRisesOnTheMainThreadAndEndsAtOne) {
     ArmatureDataManager* m = ArmatureDataManager::getInstance();
     const unsigned long long requested = director->getTotalFrames();
     for (const char* n : {"a", "b", "c"})
@@ -292,7 +314,7 @@ TEST_F(AsyncLoadTest, ProgressRisesOnTheMainThreadAndEndsAtOne) {
         EXPECT_NE(Armature::create(n), nullptr);
 }
 
-TEST_F(AsyncLoadTest, RequestsOfLaterFramesJoinTheBatchStillPending) {
+TEST_P(AsyncLoadTest, RequestsOfLaterFramesJoinTheBatchStillPending) {
     ArmatureDataManager::setAsyncDeterministic(false);
     ArmatureDataManager* m = ArmatureDataManager::getInstance();
     m->addArmatureFileInfoAsync("a.ExportJson", recorder("a"));
@@ -315,7 +337,7 @@ TEST_F(AsyncLoadTest, RequestsOfLaterFramesJoinTheBatchStillPending) {
     EXPECT_EQ(calls[2].percent, 1.0f);
 }
 
-TEST_F(AsyncLoadTest, LoadedMissingAndDamagedFilesStillReport) {
+TEST_P(AsyncLoadTest, LoadedMissingAndDamagedFilesStillReport) {
     ArmatureDataManager* m = ArmatureDataManager::getInstance();
     ASSERT_TRUE(m->addArmatureFileInfo("a.ExportJson"));
     write("bad.ExportJson", "{]");
@@ -333,7 +355,7 @@ TEST_F(AsyncLoadTest, LoadedMissingAndDamagedFilesStillReport) {
     EXPECT_EQ(m->getLoadedFileCount(), 2u);
 }
 
-TEST_F(AsyncLoadTest, ARequesterThatWentAwayHearsNothing) {
+TEST_P(AsyncLoadTest, ARequesterThatWentAwayHearsNothing) {
     ArmatureDataManager* m = ArmatureDataManager::getInstance();
     int owner = 0, other = 0;
     m->addArmatureFileInfoAsync("a.ExportJson", recorder("gone"), &owner);
@@ -347,7 +369,7 @@ TEST_F(AsyncLoadTest, ARequesterThatWentAwayHearsNothing) {
     EXPECT_TRUE(m->isArmatureFileLoaded("a.ExportJson")) << "the file loads anyway";
 }
 
-TEST_F(AsyncLoadTest, LoadsRequestedBeforeADestroyStillComplete) {
+TEST_P(AsyncLoadTest, LoadsRequestedBeforeADestroyStillComplete) {
     ArmatureDataManager::getInstance()->addArmatureFileInfoAsync("a.ExportJson", recorder("a"));
     ArmatureDataManager::getInstance()->addArmatureFileInfoAsync("b.ExportJson", recorder("b"));
     ArmatureDataManager::destroyInstance();
@@ -357,7 +379,7 @@ TEST_F(AsyncLoadTest, LoadsRequestedBeforeADestroyStillComplete) {
     EXPECT_NE(Armature::create("a"), nullptr) << "the new instance has the file";
 }
 
-TEST_F(AsyncLoadTest, RequestsGoWithTheDirectorThatWouldDeliverThem) {
+TEST_P(AsyncLoadTest, RequestsGoWithTheDirectorThatWouldDeliverThem) {
     ArmatureDataManager::getInstance()->addArmatureFileInfoAsync("a.ExportJson", recorder("a"));
     EXPECT_EQ(ArmatureDataManager::getPendingAsyncCount(), 1u);
     Director::destroyInstance();
@@ -365,7 +387,7 @@ TEST_F(AsyncLoadTest, RequestsGoWithTheDirectorThatWouldDeliverThem) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(AsyncLoadTest, ACallbackMayRequestMore) {
+TEST_P(AsyncLoadTest, ACallbackMayRequestMore) {
     ArmatureDataManager* m = ArmatureDataManager::getInstance();
     m->addArmatureFileInfoAsync("a.ExportJson", [this](float percent) {
         calls.push_back({"a", percent, director->getTotalFrames(), std::this_thread::get_id()});
@@ -380,7 +402,7 @@ TEST_F(AsyncLoadTest, ACallbackMayRequestMore) {
     EXPECT_EQ(calls[1].frame, calls[0].frame + 1);
 }
 
-TEST_F(AsyncLoadTest, AsyncFilesGetTheirSheetsToo) {
+TEST_P(AsyncLoadTest, AsyncFilesGetTheirSheetsToo) {
     write("sheet.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
 <key>frames</key><dict>
@@ -398,6 +420,29 @@ TEST_F(AsyncLoadTest, AsyncFilesGetTheirSheetsToo) {
     ASSERT_TRUE(a);
     EXPECT_EQ(a->getBone("b")->getDisplayBoundingBox().size, Size(8, 6));
     EXPECT_TRUE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(dir.file("sheet.plist")));
+}
+
+// Not deterministic (a window) and without the worker, reading and parsing a file is one slice,
+// decoding its images another, and a frame runs at most one, for the oldest request first.
+class AsyncSliceTest : public AsyncFixture {
+protected:
+    bool useWorker() const override { return false; }
+};
+
+TEST_F(AsyncSliceTest, AWindowLoadsOneSliceAFrameOldestFirst) {
+    ArmatureDataManager::setAsyncDeterministic(false);
+    ArmatureDataManager* m = ArmatureDataManager::getInstance();
+    const unsigned long long requested = director->getTotalFrames();
+    for (const char* n : {"a", "b", "c"})
+        m->addArmatureFileInfoAsync(std::string(n) + ".ExportJson", recorder(n));
+    step(8);
+    ASSERT_EQ(calls.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(calls[i].tag, std::string(1, static_cast<char>('a' + i)));
+        EXPECT_EQ(calls[i].frame, requested + 1 + 2 * i) << "two slices a file, one a frame";
+    }
+    EXPECT_EQ(calls[2].percent, 1.0f);
+    EXPECT_TRUE(m->isArmatureFileLoaded("c.ExportJson"));
 }
 
 } // namespace

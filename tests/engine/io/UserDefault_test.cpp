@@ -562,6 +562,71 @@ TEST(UserDefault, StoresThatCannotBeReadOrWrittenAreNoDamage) {
     EXPECT_TRUE(fs::is_directory(dir.file("folder.sqlite")));
 }
 
+// Without a writer thread (the WebAssembly build has none) a store in a file commits on the
+// calling thread: each set as it comes until frames are marked, then a frame's sets together
+// at its end, so the file sees the same transactions as with the thread.
+TEST(UserDefault, WithoutAWriterThreadTheFramesEndCommitsItsWrites) {
+    testsupport::TempDir dir;
+    const std::string path = dir.file("store.sqlite");
+    auto s = UserDefault::createAtPath(path);
+    ASSERT_TRUE(s);
+    s->setWriterThread(false);
+    s->setFrameCommits(true);
+    ASSERT_FALSE(s->hasWriterThread());
+    // What the file holds, read by a connection of its own.
+    auto inFile = [&path](const std::string& key) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::string out = sqlite3_step(st) == SQLITE_ROW ? std::to_string(sqlite3_column_int(st, 0)) : "-";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    };
+
+    // Before the first marked frame (start-up, tools) a set is in the file when it returns.
+    ASSERT_TRUE(s->setIntegerForKey("early", 1));
+    EXPECT_EQ(inFile("early"), "1");
+
+    s->endFrame();
+    const unsigned long long before = s->getCommitCount();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(s->setIntegerForKey("k" + std::to_string(i), i + 10));
+    ASSERT_TRUE(s->setIntegerForKey("k0", 99));
+    ASSERT_TRUE(s->deleteValueForKey("early"));
+    EXPECT_EQ(s->getIntegerForKey("k0"), 99); // reads see the frame's sets at once
+    EXPECT_EQ(s->getIntegerForKey("early", -1), -1);
+    EXPECT_TRUE(s->hasUnsavedChanges());
+    EXPECT_EQ(inFile("k0"), "-");
+    EXPECT_EQ(inFile("early"), "1");
+    s->endFrame();
+    EXPECT_EQ(s->getCommitCount(), before + 1);
+    EXPECT_EQ(inFile("k0"), "99");
+    EXPECT_EQ(inFile("k4"), "14");
+    EXPECT_EQ(inFile("early"), "-");
+    EXPECT_FALSE(s->hasUnsavedChanges());
+    s->endFrame(); // a frame that set nothing commits nothing
+    EXPECT_EQ(s->getCommitCount(), before + 1);
+
+    // A flush, switching the frame commits off and the end each commit what waits.
+    ASSERT_TRUE(s->setIntegerForKey("k1", 5));
+    ASSERT_TRUE(s->flush());
+    EXPECT_EQ(inFile("k1"), "5");
+    ASSERT_TRUE(s->setIntegerForKey("k2", 6));
+    s->setFrameCommits(false);
+    EXPECT_EQ(inFile("k2"), "6");
+    ASSERT_TRUE(s->setIntegerForKey("k2", 7)); // and sets commit as they come again
+    EXPECT_EQ(inFile("k2"), "7");
+    s->setFrameCommits(true);
+    s->endFrame();
+    ASSERT_TRUE(s->setIntegerForKey("k3", 8));
+    EXPECT_EQ(inFile("k3"), "13");
+    s.reset();
+    EXPECT_EQ(inFile("k3"), "8");
+}
+
 TEST(UserDefault, TheWriterThreadCommitsAFramesWritesAsOneTransaction) {
     testsupport::TempDir dir;
     const std::string path = dir.file("store.sqlite");

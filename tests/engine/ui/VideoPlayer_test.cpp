@@ -224,25 +224,32 @@ TEST_F(VideoPlayerTest, DrawsTheFrameIntoItsAreaAndNothingAround) {
 }
 
 TEST(VideoDecoder, HandsOutEachFrameOnceAndEndsAfterTheLast) {
-    auto d = VideoDecoder::open(kColours);
-    ASSERT_TRUE(d);
-    EXPECT_EQ(d->getWidth(), 64);
-    EXPECT_EQ(d->getHeight(), 48);
-    EXPECT_NEAR(d->getFrameDuration(), 0.1, 1e-9);
-    Image img;
-    EXPECT_EQ(d->advanceTo(0, img), VideoDecoder::Step::NEW_FRAME);
-    EXPECT_EQ(hueOf(img.getPixelRGBA(10, 10)), Hue::RED);
-    EXPECT_EQ(d->advanceTo(0.05, img), VideoDecoder::Step::SAME_FRAME);
-    // A jump skips the frames in between.
-    EXPECT_EQ(d->advanceTo(0.65, img), VideoDecoder::Step::NEW_FRAME);
-    EXPECT_EQ(hueOf(img.getPixelRGBA(10, 10)), Hue::BLUE);
-    EXPECT_EQ(d->advanceTo(0.9, img), VideoDecoder::Step::NEW_FRAME);
-    EXPECT_EQ(hueOf(img.getPixelRGBA(10, 10)), Hue::WHITE);
-    EXPECT_EQ(d->advanceTo(0.99, img), VideoDecoder::Step::SAME_FRAME);
-    EXPECT_EQ(d->advanceTo(1.0, img), VideoDecoder::Step::ENDED);
-    EXPECT_EQ(d->advanceTo(5.0, img), VideoDecoder::Step::ENDED);
-    // Dropped in the middle, the worker is stopped and joined.
-    auto e = VideoDecoder::open(kColours);
-    ASSERT_TRUE(e);
-    e.reset();
+    // With the worker decoding ahead (the desktop) and without (the WebAssembly build decodes
+    // on the main thread as frames are asked for): the same frames at the same times.
+    for (bool worker : {true, false}) {
+        SCOPED_TRACE(worker ? "worker" : "main thread");
+        VideoDecoder::setWorkerThreadEnabled(worker);
+        auto d = VideoDecoder::open(kColours);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->getWidth(), 64);
+        EXPECT_EQ(d->getHeight(), 48);
+        EXPECT_NEAR(d->getFrameDuration(), 0.1, 1e-9);
+        Image img;
+        EXPECT_EQ(d->advanceTo(0, img), VideoDecoder::Step::NEW_FRAME);
+        EXPECT_EQ(hueOf(img.getPixelRGBA(10, 10)), Hue::RED);
+        EXPECT_EQ(d->advanceTo(0.05, img), VideoDecoder::Step::SAME_FRAME);
+        // A jump skips the frames in between.
+        EXPECT_EQ(d->advanceTo(0.65, img), VideoDecoder::Step::NEW_FRAME);
+        EXPECT_EQ(hueOf(img.getPixelRGBA(10, 10)), Hue::BLUE);
+        EXPECT_EQ(d->advanceTo(0.9, img), VideoDecoder::Step::NEW_FRAME);
+        EXPECT_EQ(hueOf(img.getPixelRGBA(10, 10)), Hue::WHITE);
+        EXPECT_EQ(d->advanceTo(0.99, img), VideoDecoder::Step::SAME_FRAME);
+        EXPECT_EQ(d->advanceTo(1.0, img), VideoDecoder::Step::ENDED);
+        EXPECT_EQ(d->advanceTo(5.0, img), VideoDecoder::Step::ENDED);
+        // Dropped in the middle, the worker (if any) is stopped and joined.
+        auto e = VideoDecoder::open(kColours);
+        ASSERT_TRUE(e);
+        e.reset();
+    }
+    VideoDecoder::setWorkerThreadEnabled(true);
 }

@@ -50,10 +50,19 @@ protected:
         node->addChild(root);
         for (const char* child : kind.children) {
             if (!child) continue;
-            auto [parent, name] = parentOf(node, child);
+            auto [parent, name] = parentOf(node, firstChoice(child));
             if (parent) addBox(parent, name.c_str(), vexa::Size(180, 34), Vec2::ZERO);
         }
         return node;
+    }
+    /** The first of a part's alternatives ("a|b": a). */
+    static std::string firstChoice(const std::string& part) { return part.substr(0, part.find('|')); }
+    /** The message for a missing part: "a child 'a'", or "a child 'a' or 'b'". */
+    static std::string missingMessage(const std::string& part) {
+        std::string text = "a child '";
+        for (char c : part)
+            text += c == '|' ? std::string("' or '") : std::string(1, c);
+        return text + "'";
     }
     /** The node a part path ("a/b": the child b of the child a) lies in, and its last name. */
     static std::pair<vexa::Node*, std::string> parentOf(vexa::Node* node, const std::string& path) {
@@ -124,10 +133,15 @@ TEST_F(BlockFactoryTest, ABlockThatLacksAPartIsNotMadeAndThePartIsNamed) {
         for (const char* child : kind.children) {
             if (!child) continue;
             vexa::Node* node = nodeWithParts(kind, "every_bone");
-            auto [parent, name] = parentOf(node, child);
+            auto [parent, name] = parentOf(node, firstChoice(child));
             parent->removeChildByName(name);
-            EXPECT_EQ(findMissingBlockPart(kind, node), std::string("a child '") + child + "'");
+            EXPECT_EQ(findMissingBlockPart(kind, node), missingMessage(child));
             EXPECT_EQ(factory()->createBlock(kind.type, node), nullptr);
+            // The other alternative of "a|b" stands in for the first.
+            const std::string part = child;
+            if (part.find('|') == std::string::npos) continue;
+            addBox(parent, part.substr(part.find('|') + 1).c_str(), vexa::Size(180, 34), Vec2::ZERO);
+            EXPECT_EQ(findMissingBlockPart(kind, node), "");
         }
         if (!kind.armature) continue;
         vexa::Node* plainRoot = nodeWithParts(kind, "");

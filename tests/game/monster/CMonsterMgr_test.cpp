@@ -71,11 +71,13 @@ TEST_F(MonsterMgrTest, LayoutNodesMakeTheirKindsAndBossesComeOnlyFromDescription
     EXPECT_EQ(mgr->createMonster(monsterNode("monsterMechanicalCabrite", Vec2())), nullptr);
     EXPECT_NE(mgr->createMonster(cabriteNode(Vec2())), nullptr);
 
-    // Bosses: a description without "bossType", with one of no boss, or of a boss class not
-    // built yet makes none.
+    // Bosses: a description without "bossType", with one of no boss, or whose skeleton lacks the
+    // hit areas makes none.
     for (const ValueMap& desc :
          {ValueMap{}, ValueMap{{"bossType", Value(4)}}, ValueMap{{"bossType", Value("1")}},
-          ValueMap{{"bossType", Value(1)}}, ValueMap{{"bossType", Value(3)}}})
+          ValueMap{{"bossType", Value(3)},
+                   {"jsonPath", Value("monster/enemy_1.json")},
+                   {"atlasPath", Value("monster/enemy_1.atlas")}}})
         EXPECT_EQ(mgr->createBoss(desc), nullptr);
 }
 
@@ -140,14 +142,30 @@ TEST_F(MonsterMgrTest, ASectionKeepsResetsAndLetsGoOfItsMonsters) {
     EXPECT_FALSE(bomb->isInGameWorld());
 }
 
-TEST_F(MonsterMgrTest, ALevelWhoseBossMakesNoneLoadsWithoutABoss) {
-    ValueMap desc = levelDesc();
-    desc["boss"] = Value(ValueMap{{"jsonPath", Value("monster/enemy_1.json")}}); // no "bossType"
-    vexa::RefPtr<CGameWorld> w(CGameWorldMgr::getInstance()->newGameWorldWithDesc(desc));
-    ASSERT_TRUE(w);
-    EXPECT_TRUE(w->hasBoss());
-    EXPECT_TRUE(w->getMapLayer(1)->getLayerObjects().empty());
-    w->end();
+TEST_F(MonsterMgrTest, ALevelWhoseBossMakesNoneLoadsWithoutABossAndOneThatMakesOneHasIt) {
+    struct Case {
+        ValueMap boss;
+        std::size_t objects;
+    } cases[] = {
+        {ValueMap{{"jsonPath", Value("monster/enemy_1.json")}}, 0u}, // no "bossType"
+        {ValueMap{{"bossType", Value(1)},
+                  {"jsonPath", Value("monster/enemy_1.json")},
+                  {"atlasPath", Value("monster/enemy_1.atlas")}},
+         0u}, // no hit areas: nothing, not a null, joins the layer
+        {ValueMap{{"bossType", Value(1)}}, 1u},
+    };
+    for (const Case& c : cases) {
+        ValueMap desc = levelDesc();
+        desc["boss"] = Value(c.boss);
+        vexa::RefPtr<CGameWorld> w(CGameWorldMgr::getInstance()->newGameWorldWithDesc(desc));
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(w->hasBoss());
+        const auto& objects = w->getMapLayer(1)->getLayerObjects();
+        ASSERT_EQ(objects.size(), c.objects);
+        for (CGameWorldObject* o : objects)
+            EXPECT_NE(o, nullptr);
+        w->end();
+    }
 }
 
 TEST_F(MonsterMgrTest, TheGlowwormLevelHoldsEveryKindAndIsWonByItsGlowworms) {
