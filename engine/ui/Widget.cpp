@@ -17,8 +17,11 @@ Widget::Widget() = default;
 
 Widget::~Widget() {
     if (_touchListener) {
-        if (Director* d = Director::peekInstance())
-            d->getEventDispatcher()->removeEventListener(_touchListener);
+        // A widget let go while the director is being torn down (held by work still queued on
+        // its scheduler) finds the dispatcher gone already.
+        Director* d = Director::peekInstance();
+        if (EventDispatcher* dispatcher = d ? d->getEventDispatcher() : nullptr)
+            dispatcher->removeEventListener(_touchListener);
         safeRelease(_touchListener);
     }
 }
@@ -68,8 +71,9 @@ void Widget::setTouchEnabled(bool enabled) {
         l->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
         registerListener();
     } else if (_touchListener) {
-        if (Director* d = Director::peekInstance())
-            d->getEventDispatcher()->removeEventListener(_touchListener);
+        Director* d = Director::peekInstance();
+        if (EventDispatcher* dispatcher = d ? d->getEventDispatcher() : nullptr)
+            dispatcher->removeEventListener(_touchListener);
         safeRelease(_touchListener);
         if (_highlighted) setHighlighted(false);
     }

@@ -14,6 +14,11 @@
 #include "game/ui/dialogs/CUIVideo.h"
 #include "game/ui/dialogs/CUIWinDialog.h"
 #include "game/ui/dialogs/CUIWujinDialog.h"
+#include "game/ui/dialogs/daily/CUILottery.h"
+#include "game/ui/dialogs/daily/CUIMXJ.h"
+#include "game/ui/dialogs/daily/CUINotice.h"
+#include "game/ui/dialogs/daily/CUIQiandao.h"
+#include "game/ui/dialogs/daily/CUITask.h"
 #include "game/ui/dialogs/menu/CUIMain.h"
 #include "game/ui/dialogs/menu/CUIStart.h"
 
@@ -39,15 +44,15 @@ constexpr DialogTypeRow kRows[] = {
     {DT_WUJIN, "CUIWujinDialog", "uiWujinDialog.csb", S::GAME_ENDLESS, make<CUIWujinDialog>,
      CUIWujinDialog::kLayoutNames},
     {DT_MAIN, "CUIMain", "uiMain.csb", S::MENU, make<CUIMain>, CUIMain::kLayoutNames},
-    {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, nullptr},
+    {DT_QIANDAO, "CUIQiandao", "uiQiandao.csb", S::ENTRY, make<CUIQiandao>, CUIQiandao::kLayoutNames},
     {DT_SHOP, "CUIShop", "uiShop.csb", S::MENU, make<CUIShop>},
-    {DT_TASK, "CUITask", "uiTask.csb", S::MENU, nullptr},
+    {DT_TASK, "CUITask", "uiTask.csb", S::MENU, make<CUITask>, CUITask::kLayoutNames},
     {DT_LACK_RES, "CUILackRes", "uiLackRes.csb", S::MENU, make<CUILackRes>},
     {DT_LOST2, "CUILostDialog2", "uiLostDialog2.csb", S::GAME, make<CUILostDialog2>,
      CUILostDialog2::kLayoutNames},
-    {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, nullptr},
-    {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, nullptr},
-    {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, nullptr},
+    {DT_NOTICE, "CUINotice", "uiNotice.csb", S::ENTRY, make<CUINotice>, CUINotice::kLayoutNames},
+    {DT_MXJ, "CUIMXJ", "uiMXJ.csb", S::MENU, make<CUIMXJ>, CUIMXJ::kLayoutNames},
+    {DT_LOTTERY, "CUILottery", "uiLottery.csb", S::MENU, make<CUILottery>, CUILottery::kLayoutNames},
     {DT_ENDLESS_USE_ITEM, "CUIEndlessUseItem", "uiEndlessUseItem.csb", S::GAME_ENDLESS,
      make<CUIEndlessUseItem>, CUIEndlessUseItem::kLayoutNames},
     {DT_GUIDE, "CUIGuide", "uiGuide.csb", S::GAME, make<CUIGuide>},

@@ -76,7 +76,8 @@ TEST(GameStart, ADialogStageShowsTheDialogOverItsSceneAndHoldsIt) {
     };
     for (const Case& c : {Case{"21", "LogoScene"}, Case{"6", "GameEnterScene"}, Case{"20", "GameEnterScene"},
                           Case{"23", "GameEnterScene"}, Case{"8", "StartScene"}, Case{"2", "GameScene"},
-                          Case{"7", "GameScene"}}) {
+                          Case{"7", "GameScene"}, Case{"9", "GameEnterScene"}, Case{"15", "GameEnterScene"},
+                          Case{"11", "StartScene"}, Case{"16", "StartScene"}, Case{"17", "StartScene"}}) {
         SCOPED_TRACE(c.type);
         testsupport::TempDir dir;
         // 100 frames: the logo's 2 s are over and its gate is open, yet the stage holds.
@@ -104,16 +105,15 @@ TEST(GameStart, EndlessStartsAnEndlessRunAndTheReportNamesItsStages) {
     EXPECT_TRUE(run["endless_score"].is_number_integer());
 }
 
-TEST(GameStart, DialogTypesThatAreNotBuiltOrDoNotExistAreRefusedWithOneLine) {
+TEST(GameStart, DialogNumbersOutsideTheTableAreRefusedWithOneLine) {
+    // Every dialog of the table is built; the reserved numbers and those beyond it are refused.
     testsupport::TempDir dir;
-    for (const char* type : {"9", "12", "24"}) {
+    for (const char* type : {"12", "22", "24"}) {
         auto r = hopla(dir, std::string("--dialog ") + type + " --frames 2");
         EXPECT_EQ(r.status, 2) << type;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find(std::string("'") + type + "'"), std::string::npos) << r.err;
     }
-    auto r = hopla(dir, "--dialog 9 --frames 2");
-    EXPECT_NE(r.err.find("CUIQiandao"), std::string::npos) << "names the type: " << r.err;
 }
 
 TEST(GameStart, TheDemoSceneStaysReachable) {

@@ -9,6 +9,8 @@
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
 #include "engine/anim/SkeletonAnimation.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/ui/Helper.h"
 #include "engine/ui/Widget.h"
 
@@ -42,6 +44,47 @@ void CUIEnter::uiOnEnter() {
     CtGuide* guide = CtGuide::getInstance();
     if (guide && !guide->isGuideing())
         if (CUISystem* ui = CUISystem::getInstance()) ui->showDialog(DT_NOTICE);
+    if (!guide || guide->getStep() != kSignInGuideStep) return;
+    CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
+    if (record && !record->isYetAttendance()) {
+        // Today's sign-in comes first: the way on opens when the sheet has gone.
+        if (vexa::ui::Widget* enter = getWidget("Button_enter")) enter->setTouchEnabled(false);
+        if (vexa::Director* director = vexa::Director::peekInstance()) {
+            vexa::RefPtr<CUIEnter> self(this);
+            director->getScheduler()->performFunctionInMainThread([self] {
+                CUISystem* ui = CUISystem::getInstance();
+                if (self->isShown() && ui && !ui->isDialogOpen(DT_QIANDAO)) ui->showDialog(DT_QIANDAO);
+            });
+        }
+    } else {
+        guide->setSmallStep(2);
+    }
+    if (vexa::Node* root = getRootNode()) root->schedule([this](float) { updateGuide(); }, kUpdateKey);
+}
+
+void CUIEnter::uiOnExit() {
+    if (vexa::Node* root = getRootNode()) root->unschedule(kUpdateKey);
+    CBaseUIDialog::uiOnExit();
+}
+
+void CUIEnter::updateGuide() {
+    CtGuide* guide = CtGuide::getInstance();
+    CUISystem* ui = CUISystem::getInstance();
+    if (!guide || !ui || guide->getStep() != kSignInGuideStep) return;
+    // The sheet may not be open (it is queued for the next frame at first, or could not be
+    // made): the entry waits for nothing that is not on screen.
+    if (_signInQueuedFrames < 2) {
+        ++_signInQueuedFrames;
+        return;
+    }
+    if (ui->isDialogOpen(DT_QIANDAO)) return;
+    if (guide->getSmallStep() < 2) guide->setSmallStep(2);
+    vexa::ui::Widget* enter = getWidget("Button_enter");
+    if (!enter) return;
+    enter->setTouchEnabled(true);
+    if (_guideOnEnter || guide->isGuideOpen()) return;
+    _guideOnEnter = true;
+    guide->setWantTouchButton(enter);
 }
 
 void CUIEnter::onClickEnter() {

@@ -20,6 +20,9 @@ public:
     static constexpr const char* kStartArmature = "arm_start";
     static constexpr const char* kEnterSound = "play.ogg";
     static constexpr const char* kUpdateKey = "CUIEnter_update";
+    /** The tutorial step that passes the entry screen: today's sign-in first, then the hand on
+     *  "Button_enter". */
+    static constexpr int kSignInGuideStep = 3;
 
     CUIEnter() = default;
     ~CUIEnter() override = default;
@@ -28,6 +31,7 @@ public:
     int getDlgType() const override { return DT_ENTER; }
     bool init(const std::string& fileName) override;
     void uiOnEnter() override;
+    void uiOnExit() override;
 
     /** The tap on "Button_enter" (once: later taps while it runs do nothing). */
     void onClickEnter();
@@ -37,8 +41,13 @@ public:
 private:
     /** The menu follows, once. */
     void goToMenu();
+    /** Every frame of the sign-in step: once the sheet is closed (or never opened), the guide
+     *  points at "Button_enter", which is touchable again. */
+    void updateGuide();
 
     vexa::Armature* _startArm = nullptr; // "arm_start" under "Button_enter"; may be null
     bool _entering = false;
     bool _menuQueued = false;
+    int _signInQueuedFrames = 0; // frames of the sign-in step seen (the sheet opens on the next)
+    bool _guideOnEnter = false;  // the guide on "Button_enter" was asked for
 };

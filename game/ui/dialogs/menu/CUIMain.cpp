@@ -9,6 +9,7 @@
 #include "game/record/CGameRecordDataMgr.h"
 #include "game/ui/CUISystem.h"
 #include "game/ui/dialogs/CUIShop.h"
+#include "game/ui/dialogs/daily/CUIMXJ.h"
 
 #include "engine/anim/Armature.h"
 #include "engine/anim/ArmatureAnimation.h"
@@ -424,10 +425,18 @@ void CUIMain::onClickMXJ() {
     // Without the privilege dialog there is nothing to show the award in: it keeps waiting.
     CBaseUIDialog* dialog = ui ? ui->getDlg(DT_MXJ) : nullptr;
     if (!record || !dialog) return;
-    if (record->getMXJDayAward())
+    const bool collected = record->getMXJDayAward();
+    if (collected)
         if (vexa::Node* mark = seek(getNodeChildRecursive("Button_mxj"), "Image_gth"))
             mark->setVisible(false);
     ui->showDialog(dialog);
+    // The gift just collected pops up; otherwise the privilege is described.
+    if (auto* mxj = dynamic_cast<CUIMXJ*>(dialog)) {
+        if (collected)
+            mxj->showGetAward();
+        else
+            mxj->showMXJ();
+    }
 }
 
 void CUIMain::onClickShareWX() {

@@ -53,6 +53,16 @@ TEST_F(FlowDialogsTest, TheEntryScreenPlaysItsTitleAndItsPlayButtonLeadsToTheMen
     CSceneMgr::getInstance()->runScene(GameEnterScene::create());
     step(3);
     ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_ENTER));
+    // The notice opens over the entry screen (and the sign-in sheet after it, once there is a
+    // sign-in to take): they go first.
+    ASSERT_TRUE(CUISystem::getInstance()->isDialogOpen(DT_NOTICE));
+    for (int type : {DT_NOTICE, DT_QIANDAO}) {
+        if (vexa::Node* dialog = CUISystem::getInstance()->getUIRoot()->getChildByTag(type)) {
+            tap(vexa::ui::Helper::seekNodeByName(dialog, "Button_close"));
+            step();
+        }
+    }
+    ASSERT_FALSE(CUISystem::getInstance()->isDialogOpen(DT_QIANDAO));
     vexa::Node* armPos = find("Node_armPos");
     ASSERT_TRUE(armPos && armPos->getChildrenCount() == 1) << "the title skeleton sits at Node_armPos";
     auto* title = dynamic_cast<vexa::SkeletonAnimation*>(armPos->getChildren()[0]);
