@@ -208,7 +208,9 @@ void Autoplay::beforeFrame(long long frame, InputRouter& router) {
         _stuck = 0;
     }
     CUISystem* ui = CUISystem::_singleton;
-    if (ui && (ui->isDialogOpen(DT_WIN) || ui->isDialogOpen(DT_LOST) || ui->isDialogOpen(DT_LOST2))) {
+    // The endless run's result is its own dialog.
+    if (ui && (ui->isDialogOpen(DT_WIN) || ui->isDialogOpen(DT_LOST) || ui->isDialogOpen(DT_LOST2) ||
+               ui->isDialogOpen(DT_WUJIN))) {
         if (_resultFrame < 0) _resultFrame = frame;
         tilt(router, 0.0);
         return;

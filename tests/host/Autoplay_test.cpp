@@ -1,7 +1,7 @@
 // `hopla --level PATH` plays a level through the game's loading scene, and `--autoplay` plays it
 // through the taps and the tilt a person uses: it wins level 1-1 with seed 1 and the run ends 60
-// frames after the win dialog opens, two runs with one seed are the same run, and a run with no
-// input at all is lost. The run report's figures say how it went.
+// frames after the win dialog opens (an endless run 60 frames after its result), two runs with one
+// seed are the same run, and a run with no input at all is lost. The run report's figures say how it went.
 #include "support/TestSupport.h"
 
 #include <nlohmann/json.hpp>
@@ -90,4 +90,22 @@ TEST(Autoplay, ARunRepeatsWithItsSeedAndARunWithoutInputIsLost) {
     EXPECT_EQ(ri["run"]["dialog"], "CUILostDialog2");
     EXPECT_EQ(ri["run"]["double_jumps"], 0);
     EXPECT_EQ(ri["frames"], 1000) << "without the built-in player the run goes on to its frame limit";
+}
+
+TEST(Autoplay, AnEndlessRunEndsSoonAfterItsResultDialog) {
+    testsupport::TempDir dir;
+    // The endless map with every stage's time limit 3 s: the first stage runs out.
+    std::string text = testsupport::readFile(std::string(HOPLA_RES_DIR) + "/map/level_0-0.gmap");
+    for (std::size_t at = 0; (at = text.find("<key>limitTime</key>", at)) != std::string::npos; ++at) {
+        const std::size_t open = text.find("<real>", at), close = text.find("</real>", open);
+        ASSERT_NE(close, std::string::npos);
+        text.replace(open, close - open, "<real>3");
+    }
+    testsupport::writeFile(dir.file("endless.gmap"), text);
+    auto r = hopla(dir, "--level " + dir.file("endless.gmap") + " --autoplay --frames 3000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = report(dir);
+    EXPECT_EQ(j["run"]["dialog"], "CUIWujinDialog");
+    EXPECT_EQ(j["run"]["endless_stage"], 1);
+    EXPECT_LT(j["frames"].get<int>(), 600) << "the endless result ends the run as the others do";
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -98,4 +99,100 @@ TEST(ContentCheckEndless, EachFaultOfTheStageTableIsOneLine) {
     EXPECT_EQ(r.err.find("of chapter 1 "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("map/endless/empty.gmap: \"levelName\""), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("stage 1, entry 1: every candidate"), std::string::npos) << r.err;
+}
+
+namespace {
+
+/** A section of the shipped plain pedals at the heights given (x alternating 220 / 420). */
+std::string pedalSection(const std::string& name, std::initializer_list<int> heights) {
+    std::string children;
+    int i = 0;
+    for (int y : heights) {
+        if (i) children += ",";
+        ++i;
+        children += R"({"kind": "Import", "name": "pedal_)" + std::to_string(i) +
+                    R"(", "file": "mapSection/block/pedal_plain.csb", "pos": [)" + (i % 2 ? "220" : "420") +
+                    ", " + std::to_string(y) + "]}";
+    }
+    return R"({"format": "hopla-layout", "version": 1, "root": {"kind": "Node", "name": ")" + name +
+           R"(", "size": [648, 1080], "children": [)" + children + "]}}";
+}
+
+/** An endless map whose every stage is one base entry of chapter 1 drawing from candidates, with
+ *  the shipped chapter 1 scenery. */
+std::string endlessMap(const std::string& candidates) {
+    std::string table;
+    for (int n = 1; n <= 12; ++n)
+        table += key(std::to_string(n), "<array>" + entry(1, candidates) + "</array>");
+    const std::string layer = dict("");
+    return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)" +
+           dict(key("type", num(2)) + key("levelName", str("0-0")) +
+                key("mapSize",
+                    dict(key("mWidth", "<real>648</real>") + key("mHeight", "<real>100000</real>"))) +
+                key("mapData", "<array>" + layer + layer + "</array>") +
+                key("randSectionPathInfo", dict(table)) +
+                key("bgInfo",
+                    dict(key("1", dict(key("bgNodePath", str("mapBg.csb")) +
+                                       key("leftBgPath", str("mapSection/wall/wall_1_L.csb")) +
+                                       key("rightBgPath", str("mapSection/wall/wall_1_R.csb")) +
+                                       key("cloudArmPath", str("mapSection/cloud/cloud_1.csb"))))))) +
+           "</plist>\n";
+}
+
+/** A door candidate from layer 1 to layer to: a shipped door section and the section beyond. */
+std::string doorTo(int to, const std::string& door, const std::string& beyond) {
+    return dict(key("type", str("convertLayer")) + key("requireLayerNo", num(1)) + key("toLayer", num(to)) +
+                key("cBlockMapPath", str("mapSection/endless/" + door + ".csb")) +
+                key("jBlockMapPath", str("mapSection/endless/" + beyond + ".csb")));
+}
+
+} // namespace
+
+TEST(ContentCheckEndless, EverySectionAndEveryPairTheDrawingMayStackClimbs) {
+    testsupport::TempDir dir;
+    // Ledges 215 px apart from 90 above the foot to 130 below the top climb alone and stacked.
+    write(dir, "even.csb", pedalSection("even", {90, 305, 520, 735, 950}));
+    // A gap of 500 px inside the section.
+    write(dir, "gap.csb", pedalSection("gap", {90, 590, 805, 950}));
+    // On a floor its lowest ledge is 400 px up; above a section ending 130 px below its top it is
+    // 530 px up.
+    write(dir, "late.csb", pedalSection("late", {400, 615, 830, 950}));
+    // Its highest ledge 480 px below its top: the stage may end with it, out of reach.
+    write(dir, "low.csb", pedalSection("low", {90, 305, 520, 600}));
+    const std::string even = str(dir.file("even.csb")), gap = str(dir.file("gap.csb")),
+                      late = str(dir.file("late.csb")), low = str(dir.file("low.csb"));
+    const struct {
+        std::string candidates;
+        std::string says; // "" for a map that climbs
+    } cases[] = {
+        {even + str("mapSection/endless/e1_01.csb"), ""},
+        {even + gap, "the ledge 'pedal_2' of " + dir.file("gap.csb") + " at (420, 590)"},
+        {even + late, dir.file("late.csb") + ", above " + dir.file("even.csb") +
+                          ": layer 1: the ledge 'pedal_1' of " + dir.file("late.csb") + " at (220, 400)"},
+        {even + low, dir.file("low.csb") + ", on a floor: the top of the stack at 1075 cannot be reached"},
+        // Through a door onto layer 2 and on above it; a door section whose door leads back
+        // (onto no layer) strands the climber below the rest of the stage.
+        {even + doorTo(2, "e1_d1", "e1_01"), ""},
+        {even + doorTo(2, "e1_d2", "e1_01"),
+         dir.file("even.csb") +
+             ", above mapSection/endless/e1_d2.csb (the door to layer 2, beyond it "
+             "mapSection/endless/e1_01.csb): layer 2: the ledge 'pedal_1' of " +
+             dir.file("even.csb")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candidates);
+        write(dir, "level_0-0.gmap", endlessMap(c.candidates));
+        auto r = testsupport::runCommand(std::string(HOPLA_CONTENTCHECK_EXE) + " --res-dir " +
+                                         HOPLA_SOURCE_DIR + "/res " + dir.file("level_0-0.gmap"));
+        if (c.says.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        // The ledge is one fault, however many stages and pairs show it.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(dir.file("level_0-0.gmap") + ": stage 1, entry 1: "), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
 }

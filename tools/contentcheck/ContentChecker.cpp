@@ -93,6 +93,12 @@ void collectPedalTops(const vexa::Node* root, const vexa::Node* parent, std::vec
     }
 }
 
+std::string whole(float v) {
+    return std::to_string(static_cast<int>(std::lround(v)));
+}
+
+} // namespace
+
 /** The ledges of one section's layout node (the blocks the player lands on, also inside groups
  *  and carriers, at rest), offset by the section's place in its layer. */
 void collectLedges(const vexa::Node* sectionNode, const vexa::Node* parent, const std::string& file,
@@ -144,21 +150,14 @@ void collectLedges(const vexa::Node* sectionNode, const vexa::Node* parent, cons
     }
 }
 
-std::string whole(float v) {
-    return std::to_string(static_cast<int>(std::lround(v)));
-}
-
-} // namespace
-
-void ContentChecker::checkClimb(const std::string& path, const vexa::ValueMap& desc) {
+bool ContentChecker::climbFigures(const std::string& path, const vexa::ValueMap& desc, ClimbFigures& f) {
     CPlayerConData* roles = CPlayerConData::getInstance();
     const PLAYER_CONFIGDATA* role = roles ? roles->getPlayerCon(kClimbRole) : nullptr;
     if (!role) {
         problem(path,
                 "cannot be checked for a climb: playerInfo.csv has no role " + std::to_string(kClimbRole));
-        return;
+        return false;
     }
-    ClimbFigures f;
     f.jumpHeight = role->jumpHeight;
     f.jumpSpeed = role->jumpSpeed;
     f.twoJumpHeight = role->twoJumpHeight;
@@ -167,6 +166,31 @@ void ContentChecker::checkClimb(const std::string& path, const vexa::ValueMap& d
     f.downStartSpeed = role->playerDownStartSpeed;
     f.downAddSpeed = role->playerDownAddSpeed;
     f.twoJump = !vexa::valueForKey(desc, "noPlayerTwoJump").asBool();
+    return true;
+}
+
+std::string climbFailure(const ClimbModel& model, const ClimbModel::Result& r, const std::string& goalName) {
+    const std::string from =
+        r.highest ? (r.highest->section.empty() ? r.highest->name
+                                                : "'" + r.highest->name + "' of " + r.highest->section +
+                                                      " (world y " + whole(r.highest->top) + ")")
+                  : "the start";
+    if (!r.blocked) return goalName + " cannot be reached: the highest ledge reached is " + from;
+    const ClimbLedge& b = *r.blocked;
+    return "layer " + std::to_string(b.layer) + ": the ledge '" + b.name + "' of " + b.section + " at (" +
+           whole(b.sectionX) + ", " + whole(b.sectionY) + ") (world y " + whole(b.top) +
+           ") cannot be reached from below; the highest ledge reached is " + from +
+           ", and a jump climbs at most " +
+           whole(model.fullRise() - model.landingSink() - ClimbModel::kClearance) + " px";
+}
+
+void ContentChecker::checkClimb(const std::string& path, const vexa::ValueMap& desc) {
+    if (vexa::valueForKey(desc, "type").asInt() == 2) {
+        checkEndlessClimb(path, desc);
+        return;
+    }
+    ClimbFigures f;
+    if (!climbFigures(path, desc, f)) return;
     const ClimbModel model(f);
 
     // The sections stacked as the layers stack them.
@@ -231,22 +255,7 @@ void ContentChecker::checkClimb(const std::string& path, const vexa::ValueMap& d
         goalName = "the highest ledge at " + whole(goal);
     }
     const ClimbModel::Result r = model.climb(start, ledges, goal);
-    if (r.climbable) return;
-    const std::string from =
-        r.highest ? (r.highest->section.empty() ? r.highest->name
-                                                : "'" + r.highest->name + "' of " + r.highest->section +
-                                                      " (world y " + whole(r.highest->top) + ")")
-                  : "the start";
-    if (r.blocked) {
-        const ClimbLedge& b = *r.blocked;
-        problem(path, "layer " + std::to_string(b.layer) + ": the ledge '" + b.name + "' of " + b.section +
-                          " at (" + whole(b.sectionX) + ", " + whole(b.sectionY) + ") (world y " +
-                          whole(b.top) + ") cannot be reached from below; the highest ledge reached is " +
-                          from + ", and a jump climbs at most " +
-                          whole(model.fullRise() - model.landingSink() - ClimbModel::kClearance) + " px");
-    } else {
-        problem(path, goalName + " cannot be reached: the highest ledge reached is " + from);
-    }
+    if (!r.climbable) problem(path, climbFailure(model, r, goalName));
 }
 
 void ContentChecker::problem(const std::string& path, const std::string& what) {
@@ -614,7 +623,8 @@ void ContentChecker::checkBoss(const std::string& path, const std::string& where
     if (atlas.empty()) atlas = kind->skeletonAtlas;
     if (_checkedSkeletons.insert(json + "|" + kind->className).second) {
         std::string error;
-        std::shared_ptr<const vexa::SkeletonData> data = vexa::SkeletonData::loadFromFiles(json, atlas, 1.0f, &error);
+        std::shared_ptr<const vexa::SkeletonData> data =
+            vexa::SkeletonData::loadFromFiles(json, atlas, 1.0f, &error);
         if (!data) {
             problem(json, "does not load as a skeleton (" + error + ")");
             return;

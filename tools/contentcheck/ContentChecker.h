@@ -14,9 +14,12 @@
 // names that are not built yet are notes, not problems. Needs a director with a view (the world
 // reads the window size); creates no physics space.
 
+#include "tools/contentcheck/ClimbModel.h"
+
 #include "game/ui/DialogTypes.h"
 
 #include "engine/base/Value.h"
+#include "engine/base/Vec2.h"
 
 #include <set>
 #include <span>
@@ -32,6 +35,15 @@ class Node;
 }
 
 namespace contentcheck {
+
+/** The ledges of one section's layout node (the blocks the player lands on, also inside groups
+ *  and carriers, at rest; start with parent = sectionNode), offset by the section's place in its
+ *  layer. */
+void collectLedges(const vexa::Node* sectionNode, const vexa::Node* parent, const std::string& file,
+                   int layer, const vexa::Vec2& offset, std::vector<ClimbLedge>& out);
+/** The problem text of a failed climb: the first ledge out of reach by its section file, name
+ *  and position, or the goal (goalName) above the highest ledge reached. */
+std::string climbFailure(const ClimbModel& model, const ClimbModel::Result& r, const std::string& goalName);
 
 class ContentChecker {
 public:
@@ -92,6 +104,12 @@ private:
      *  highest ledge) with role 1's jump and fall figures (ClimbModel); the first unreachable
      *  ledge is the problem, by its section file and position. */
     void checkClimb(const std::string& path, const vexa::ValueMap& desc);
+    /** Role 1's figures for a climb of desc; false (a problem) when the role is missing. */
+    bool climbFigures(const std::string& path, const vexa::ValueMap& desc, ClimbFigures& f);
+    /** The endless map's climb (ContentChecker_endless.cpp): every section a stage entry may
+     *  place, stacked on a floor, climbs to its top, and every pair the drawing may place one
+     *  above the other climbs from the lower one's floor to the upper one's top. */
+    void checkEndlessClimb(const std::string& path, const vexa::ValueMap& desc);
     /** A layer's side walls (both or neither, each with the nodes the wall builder looks up,
      *  and the chapter's wall sheet) and its cloud element (with its "cloudArm"). */
     void checkLayerScenery(const std::string& path, const std::string& where, const vexa::ValueMap& layer,
