@@ -9,6 +9,7 @@
 #include "game/map/CMapLayer.h"
 #include "game/map/CMapSection.h"
 #include "game/map/pedals/CBlock_OncePedal.h"
+#include "game/monster/CGameObjectAerolite.h"
 #include "game/monster/CMonster.h"
 #include "game/monster/bosses/CMonsterBossBase.h"
 #include "game/map/pedals/CBlock_ThornPedal.h"
@@ -57,9 +58,12 @@ struct Hazard {
     float left, right, top;
     float bottom = top - 20.0f;
     float margin = 10.0f; // kept clear all round (more for what moves or reaches out)
-    bool overlaps(float x, float y) const {
+    float vy = 0.0f;      // pixels a second it moves up (a falling rock: down)
+    /** The player's body at (x, y) meets it, t seconds from now. */
+    bool overlaps(float x, float y, float t = 0.0f) const {
+        const float dy = vy * t;
         return x + kHalfWidth > left - margin && x - kHalfWidth < right + margin &&
-               y + kHead > bottom - margin && y - kFeet < top + margin;
+               y + kHead > bottom + dy - margin && y - kFeet < top + dy + margin;
     }
 };
 
@@ -69,11 +73,12 @@ struct Scan {
 };
 
 /** The boxes of a body's solid shapes in the world root's space, as hazards. */
-void bodyHazards(vexa::Node* root, vexa::PhysicsBody* body, float margin, std::vector<Hazard>& out) {
+void bodyHazards(vexa::Node* root, vexa::PhysicsBody* body, float margin, std::vector<Hazard>& out,
+                 bool sensors = false) {
     if (!body || !body->isEnabled()) return;
     const vexa::Vec2 at = body->getPosition();
     for (vexa::PhysicsShape* shape : body->getShapes()) {
-        if (!shape || shape->isSensor()) continue;
+        if (!shape || (shape->isSensor() && !sensors)) continue;
         float l = 0, r = 0, b = 0, t = 0;
         if (auto* poly = dynamic_cast<vexa::PhysicsShapePolygon*>(shape)) {
             bool first = true;
@@ -202,6 +207,14 @@ Scan scanWorld(CGameWorld* world) {
         // player, and rising or striking it reaches out furthest.
         float margin = 40.0f;
         if (boss) margin = boss->getCurState() <= 1 ? 15.0f : boss->getCurState() == 6 ? 45.0f : 90.0f;
+        if (auto* rock = dynamic_cast<CGameObjectAerolite*>(o)) {
+            // A falling rock (its body a sensor) hurts where it will be when the player gets there.
+            const std::size_t first = scan.hazards.size();
+            bodyHazards(root, rock->getPhyBody(), 30.0f, scan.hazards, true);
+            for (std::size_t i = first; i < scan.hazards.size(); ++i)
+                scan.hazards[i].vy = -CGameObjectAerolite::kFallSpeed * rock->getTimeSpeed();
+            continue;
+        }
         if (phy) bodyHazards(root, phy->getPhyBody(), margin, scan.hazards);
     }
     return scan;
@@ -248,9 +261,11 @@ bool flightIsClear(const Scan& scan, const PLAYER_CONFIGDATA& role, float x, flo
     const float riseTime = role.jumpSpeed > 0.0f ? h / role.jumpSpeed : 0.4f;
     const float total = riseTime + 0.1f;
     const float land = l.top + kFeet;
+    int frames = 0;
     auto hit = [&](float px, float py) {
+        const float t = ++frames * dt;
         return std::any_of(scan.hazards.begin(), scan.hazards.end(),
-                           [&](const Hazard& z) { return z.overlaps(px, py); });
+                           [&](const Hazard& z) { return z.overlaps(px, py, t); });
     };
     float y = base;
     int k = 1;
