@@ -9,7 +9,9 @@
 #include "game/map/CMapLayer.h"
 #include "game/map/CMapSection.h"
 #include "game/map/pedals/CBlock_OncePedal.h"
+#include "game/monster/CGameObjectAerolite.h"
 #include "game/monster/CMonster.h"
+#include "game/monster/bosses/CMonsterBossBase.h"
 #include "game/map/pedals/CBlock_ThornPedal.h"
 #include "game/map/pedals/CBlock_flipPedal.h"
 #include "game/map/pedals/CBlock_stovePedal.h"
@@ -21,6 +23,9 @@
 #include "game/world/CGameWorld.h"
 
 #include "engine/base/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShapeCircle.h"
+#include "engine/physics/PhysicsShapePolygon.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -44,15 +49,63 @@ const vexa::Vec2 kJumpTap(324.0f, 300.0f);
 /** The ledge's half width it aims inside (the body is 60 px wide). */
 constexpr float kAimInset = 30.0f;
 
+/** The player's head lies this far above its node (the body is 95 px high). */
+constexpr float kHead = 67.5f;
+/** Half the body's width. */
+constexpr float kHalfWidth = 30.0f;
+
 struct Hazard {
     float left, right, top;
-    bool monster = false; // hurts from below and from the side too (its box is 110 px high)
+    float bottom = top - 20.0f;
+    float margin = 10.0f; // kept clear all round (more for what moves or reaches out)
+    float vy = 0.0f;      // pixels a second it moves up (a falling rock: down)
+    /** The player's body at (x, y) meets it, t seconds from now. */
+    bool overlaps(float x, float y, float t = 0.0f) const {
+        const float dy = vy * t;
+        return x + kHalfWidth > left - margin && x - kHalfWidth < right + margin &&
+               y + kHead > bottom + dy - margin && y - kFeet < top + dy + margin;
+    }
 };
 
 struct Scan {
     std::vector<Autoplay::Ledge> ledges;
     std::vector<Hazard> hazards;
 };
+
+/** The boxes of a body's solid shapes in the world root's space, as hazards. */
+void bodyHazards(vexa::Node* root, vexa::PhysicsBody* body, float margin, std::vector<Hazard>& out,
+                 bool sensors = false) {
+    if (!body || !body->isEnabled()) return;
+    const vexa::Vec2 at = body->getPosition();
+    for (vexa::PhysicsShape* shape : body->getShapes()) {
+        if (!shape || (shape->isSensor() && !sensors)) continue;
+        float l = 0, r = 0, b = 0, t = 0;
+        if (auto* poly = dynamic_cast<vexa::PhysicsShapePolygon*>(shape)) {
+            bool first = true;
+            for (const vexa::Vec2& v : poly->getPoints()) {
+                const vexa::Vec2 q = root->convertToNodeSpace(at + poly->getOffset() + v);
+                l = first ? q.x : std::min(l, q.x);
+                r = first ? q.x : std::max(r, q.x);
+                b = first ? q.y : std::min(b, q.y);
+                t = first ? q.y : std::max(t, q.y);
+                first = false;
+            }
+            if (first) continue;
+        } else if (auto* circle = dynamic_cast<vexa::PhysicsShapeCircle*>(shape)) {
+            const vexa::Vec2 c = root->convertToNodeSpace(at + circle->getOffset());
+            l = c.x - circle->getRadius();
+            r = c.x + circle->getRadius();
+            b = c.y - circle->getRadius();
+            t = c.y + circle->getRadius();
+        } else {
+            continue;
+        }
+        Hazard h{l, r, t};
+        h.bottom = b;
+        h.margin = margin;
+        out.push_back(h);
+    }
+}
 
 /** The box of a block's child in the world root's space, or none without that child. */
 bool childBox(vexa::Node* root, CBaseMapBlock* b, const char* name, Autoplay::Ledge& out) {
@@ -115,6 +168,9 @@ void scanBlock(vexa::Node* root, CBaseMapBlock* b, Scan& scan) {
     case MBT_SHAKE_BOARD:
         scan.ledges.push_back(plankBox(root, b));
         break;
+    case MBT_THORN_BALL:
+        bodyHazards(root, b->getPhyBody(), 20.0f, scan.hazards);
+        break;
     default:
         break;
     }
@@ -134,15 +190,32 @@ Scan scanWorld(CGameWorld* world) {
                     scanBlock(root, b, scan);
             scanBlock(root, dynamic_cast<CBaseMapBlock*>(o), scan);
         }
-        // Monsters hurt from the side: a ledge one stands on, or one under its path, is left.
+        // Monsters hurt from the side and from below: their bodies, with room for those that
+        // walk or fly about.
         for (CMonster* m : s->getMonsters()) {
             vexa::Node* n = m ? m->getRenderNode() : nullptr;
             if (!n || !n->isVisible() || m->getMonsterType() == MT_GLOWWORM) continue;
-            const vexa::Vec2 p = root->convertToNodeSpace(n->convertToWorldSpace(vexa::Vec2::ZERO));
-            // A flier keeps moving: it is only kept off the ledge it hovers over.
-            scan.hazards.push_back(
-                Hazard{p.x - 70.0f, p.x + 70.0f, p.y + 110.0f, m->getMonsterType() != MT_MECHANICAL_FLY});
+            bodyHazards(root, m->getPhyBody(), m->getMonsterType() == MT_BOMB ? 12.0f : 40.0f, scan.hazards);
         }
+    }
+    // The boss (whose arms reach out when it strikes), its shots and the falling rocks.
+    for (CGameWorldObject* o : layer->getLayerObjects()) {
+        if (!o || o->getObjectType() != OT_MONSTER) continue;
+        auto* phy = dynamic_cast<IGameObject_havePhy*>(o);
+        auto* boss = dynamic_cast<CMonsterBossBase*>(o);
+        // A boss still waiting for the player stays put; once about it drifts after the
+        // player, and rising or striking it reaches out furthest.
+        float margin = 40.0f;
+        if (boss) margin = boss->getCurState() <= 1 ? 15.0f : boss->getCurState() == 6 ? 45.0f : 90.0f;
+        if (auto* rock = dynamic_cast<CGameObjectAerolite*>(o)) {
+            // A falling rock (its body a sensor) hurts where it will be when the player gets there.
+            const std::size_t first = scan.hazards.size();
+            bodyHazards(root, rock->getPhyBody(), 30.0f, scan.hazards, true);
+            for (std::size_t i = first; i < scan.hazards.size(); ++i)
+                scan.hazards[i].vy = -CGameObjectAerolite::kFallSpeed * rock->getTimeSpeed();
+            continue;
+        }
+        if (phy) bodyHazards(root, phy->getPhyBody(), margin, scan.hazards);
     }
     return scan;
 }
@@ -156,21 +229,93 @@ float fallTime(const PLAYER_CONFIGDATA& role, float d) {
     return (-v0 + std::sqrt(v0 * v0 + 2.0f * a * d)) / a;
 }
 
-/** True when a hazard lies over ledge between its top and height peak (a fall onto the ledge
- *  would meet it first). */
-bool hazardAbove(const Scan& scan, const Autoplay::Ledge& l, float peak) {
-    return std::any_of(scan.hazards.begin(), scan.hazards.end(), [&](const Hazard& h) {
-        return h.right > l.left - 40.0f && h.left < l.right + 40.0f && h.top > l.top && h.top < peak;
-    });
+/** True when a fall from height from (x) straight down onto ledge l meets no hazard. */
+bool fallIsClear(const Scan& scan, const Autoplay::Ledge& l, float x, float from) {
+    const float aim = std::clamp(x, l.left + kAimInset, l.right - kAimInset);
+    for (float y = from; y > l.top + kFeet - 1.0f; y -= 20.0f) {
+        const float f = (from - y) / std::max(1.0f, from - l.top - kFeet);
+        const float px = x + (aim - x) * std::min(1.0f, f * 2.0f);
+        for (const Hazard& h : scan.hazards)
+            if (h.overlaps(px, y)) return false;
+    }
+    return true;
 }
 
-/** True when a monster stands in the way up from (x, base) to ledge l and the peak. */
-bool monsterInTheWay(const Scan& scan, const Autoplay::Ledge& l, float x, float base, float peak) {
-    const float left = std::min(x, l.left) - 40.0f, right = std::max(x, l.right) + 40.0f;
-    return std::any_of(scan.hazards.begin(), scan.hazards.end(), [&](const Hazard& h) {
-        return h.monster && h.right > left && h.left < right && h.top > base &&
-               h.top - 110.0f < peak + 100.0f;
-    });
+/** The horizontal step of one frame that the steering takes towards ledge l from x (as play
+ *  tilts: towards the middle, slowing down as it arrives). */
+float steerStep(const Autoplay::Ledge& l, float x, float perFrame) {
+    const float aim = std::clamp(x, l.left + kAimInset, l.right - kAimInset);
+    const float toward = (l.centre() - x) * 0.5f + (aim - x) * 0.5f;
+    const float most = perFrame * static_cast<float>(Autoplay::kMaxTilt);
+    return std::clamp(toward, -most, most);
+}
+
+/** Follows, frame by frame, the flight of a take-off at (x, base) towards ledge l (with the jump
+ *  in the air at the top when two is set) until it comes down onto l's top; true when the body
+ *  meets no hazard on the way and the landing is on l. */
+bool flightIsClear(const Scan& scan, const PLAYER_CONFIGDATA& role, float x, float base,
+                   const Autoplay::Ledge& l, bool two) {
+    constexpr float dt = 1.0f / 30.0f;
+    const float perFrame = role.xSpeed * CPlayer::kDirectionScale / 30.0f;
+    const float h = role.jumpHeight;
+    const float riseTime = role.jumpSpeed > 0.0f ? h / role.jumpSpeed : 0.4f;
+    const float total = riseTime + 0.1f;
+    const float land = l.top + kFeet;
+    int frames = 0;
+    auto hit = [&](float px, float py) {
+        const float t = ++frames * dt;
+        return std::any_of(scan.hazards.begin(), scan.hazards.end(),
+                           [&](const Hazard& z) { return z.overlaps(px, py, t); });
+    };
+    float y = base;
+    int k = 1;
+    // The rise (sine-eased, with its hover at the top).
+    for (; k * dt < total; ++k) {
+        x += steerStep(l, x, perFrame);
+        y = base + h * std::min(1.0f, std::sin(3.14159265f * k * dt / (2.0f * total)) * total / riseTime);
+        if (hit(x, y)) return false;
+        if (two && y - base >= h - 12.0f) break;
+    }
+    if (two) {
+        const float climb = role.twoJumpSpeed > 0.0f ? role.twoJumpSpeed * dt : role.twoJumpHeight;
+        for (float done = 0.0f; done < role.twoJumpHeight; done += climb) {
+            x += steerStep(l, x, perFrame);
+            y += std::min(climb, role.twoJumpHeight - done);
+            if (hit(x, y)) return false;
+        }
+    }
+    // The fall, speeding up, until it comes down to the ledge's top.
+    float fallT = 0.0f;
+    for (int n = 0; n < 300; ++n) {
+        fallT += dt;
+        const float v = role.playerDownStartSpeed + fallT * role.playerDownAddSpeed;
+        const float next = y + v * dt;
+        x += steerStep(l, x, perFrame);
+        if (next <= land && y >= land - 1.0f) return x > l.left - 5.0f && x < l.right + 5.0f;
+        y = next;
+        if (hit(x, y)) return false;
+        if (y < land - 40.0f) return false;
+    }
+    return false;
+}
+
+/** True when a climb of height straight up from (x, y) meets no hazard. */
+bool climbIsClear(const Scan& scan, float x, float y, float height) {
+    for (float top = y; top < y + height + 20.0f; top += 20.0f)
+        for (const Hazard& h : scan.hazards)
+            if (h.overlaps(x, top)) return false;
+    return true;
+}
+
+/** True when the jump straight up from ledge l (where the landing bounces the player back up)
+ *  meets no hazard. */
+bool bounceIsClear(const Scan& scan, const PLAYER_CONFIGDATA& role, const Autoplay::Ledge& l, float x) {
+    const float aim = std::clamp(x, l.left + kAimInset, l.right - kAimInset);
+    const float land = l.top + kFeet;
+    for (float y = land; y < land + role.jumpHeight; y += 20.0f)
+        for (const Hazard& h : scan.hazards)
+            if (h.overlaps(aim, y)) return false;
+    return true;
 }
 
 } // namespace
@@ -239,11 +384,11 @@ std::optional<Autoplay::Ledge> Autoplay::chooseTarget(CGameWorld* world, float x
     const float speed = role->xSpeed * CPlayer::kDirectionScale * static_cast<float>(kMaxTilt);
     std::optional<Ledge> best;
     bool bestSingle = false;
-    // Ledges that may turn into hazards only when there is no other.
-    // Last, a way past a monster (it may have moved on by then).
+    // First the ledges whose bounce is clear too, then any that cannot turn into hazards, then
+    // those that can.
     for (int pass = 0; pass < 3 && !best; ++pass)
         for (const Ledge& l : scan.ledges) {
-            if (pass < 2 && l.risky != (pass == 1)) continue;
+            if ((pass < 2) == l.risky) continue;
             const float need = l.top + kFeet - base;
             if (need < kMinStep || need > twice) continue;
             if (_stuck >= 2 && std::fabs(l.centre() - _stuckX) < 100.0f) continue;
@@ -255,14 +400,37 @@ std::optional<Autoplay::Ledge> Autoplay::chooseTarget(CGameWorld* world, float x
             const float air = up + fallTime(*role, peak - need);
             const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
             if (dx > 0.8f * speed * air) continue;
-            if (hazardAbove(scan, l, base + peak - kFeet)) continue;
-            if (monsterInTheWay(scan, l, x, base - kFeet, base + peak - kFeet)) continue;
+            if (!flightIsClear(scan, *role, x, base, l, !one)) continue;
+            if (pass == 0 && !bounceIsClear(scan, *role, l, x)) continue;
             // One jump before two; among single jumps the highest, among double ones the lowest.
             const bool better = !best || (one && !bestSingle) ||
                                 (one == bestSingle && (one ? l.top > best->top : l.top < best->top));
             if (better) {
                 best = l;
                 bestSingle = one;
+            }
+        }
+    if (best) return best;
+    // Nothing above is safe to reach: a step aside (onto a part of this ledge or one lower)
+    // out of the way of what is above, the highest whose flight and bounce are clear.
+    for (int pass = 0; pass < 2 && !best; ++pass)
+        for (const Ledge& whole : scan.ledges) {
+            const float need = whole.top + kFeet - base;
+            if (need >= kMinStep || need < -450.0f) continue;
+            const float w = whole.right - whole.left;
+            for (float c : {whole.left + 2 * kAimInset, whole.centre(), whole.right - 2 * kAimInset}) {
+                Ledge l = whole;
+                if (w > 4 * kAimInset) {
+                    l.left = c - 2 * kAimInset;
+                    l.right = c + 2 * kAimInset;
+                }
+                if (pass == 0 && l.risky) continue;
+                if (std::fabs(l.centre() - x) < 20.0f) continue;
+                const bool reached =
+                    flightIsClear(scan, *role, x, base, l, false) ||
+                    (world->getPlayer()->isTwoJumpAllowed() && flightIsClear(scan, *role, x, base, l, true));
+                if (!reached || !bounceIsClear(scan, *role, l, l.centre())) continue;
+                if (!best || l.top > best->top) best = l;
             }
         }
     return best;
@@ -274,14 +442,15 @@ std::optional<Autoplay::Ledge> Autoplay::chooseRescue(CGameWorld* world, float x
     const Scan scan = scanWorld(world);
     const float speed = role->xSpeed * CPlayer::kDirectionScale * static_cast<float>(kMaxTilt);
     std::optional<Ledge> best;
-    for (int pass = 0; pass < 2 && !best; ++pass)
+    for (int pass = 0; pass < 3 && !best; ++pass)
         for (const Ledge& l : scan.ledges) {
-            if (l.risky != (pass == 1)) continue;
+            if (l.risky != (pass == 2)) continue;
             const float below = y - (l.top + kFeet);
             if (below < 5.0f) continue;
             const float dx = std::max(0.0f, std::fabs(l.centre() - x) - (l.right - l.left) / 2 + kAimInset);
             if (dx > speed * fallTime(*role, below)) continue;
-            if (hazardAbove(scan, l, y - kFeet)) continue;
+            if (!fallIsClear(scan, l, x, y)) continue;
+            if (pass == 0 && !bounceIsClear(scan, *role, l, x)) continue;
             if (!best || l.top > best->top) best = l;
         }
     return best;
@@ -309,6 +478,11 @@ void Autoplay::play(CGameWorld* world, InputRouter& router) {
         _target = chooseTarget(world, x, y);
     }
     if (state == PS_TWO_JUMP) _airJumpUsed = true;
+    if (state != PS_JUMP && state != PS_TWO_JUMP && state != PS_DROP) {
+        // Carried by something else (a sprint): the plan starts afresh when it lets go.
+        _target.reset();
+        _rescuing = false;
+    }
     if (_target && _target->risky) {
         // A ledge that turned into a hazard on the way is given up for the best one left.
         const Scan scan = scanWorld(world);
@@ -328,8 +502,11 @@ void Autoplay::play(CGameWorld* world, InputRouter& router) {
         const bool atTop =
             state == PS_JUMP && (y - _base >= role->jumpHeight - 12.0f || (y <= _prevY && y > _base + 20.0f));
         // Falling below the ledge's top before reaching it: a jump in the air, while one is left.
-        const bool short_ = state == PS_DROP && y < land + 10.0f;
-        if (!_airJumpUsed && ((needsTwo && atTop) || short_) && !_touchUpPending) {
+        const bool over = x > _target->left - 5.0f && x < _target->right + 5.0f;
+        const bool short_ = state == PS_DROP && y < land + 10.0f && !(over && y > land - 5.0f);
+        if (!_airJumpUsed &&
+            ((needsTwo && atTop) || (short_ && climbIsClear(scanWorld(world), x, y, role->twoJumpHeight))) &&
+            !_touchUpPending) {
             tap(router, kJumpTap);
             _airJumpUsed = true;
         } else if (_airJumpUsed && state == PS_DROP && y < land - 5.0f) {

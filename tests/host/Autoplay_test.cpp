@@ -68,6 +68,27 @@ TEST(Autoplay, TheBuiltInPlayerWinsTheFirstLevelAndTheRunEndsSoonAfter) {
         EXPECT_GT(run["tick_ms"][p].get<double>(), 0.0) << p;
 }
 
+TEST(Autoplay, TheBuiltInPlayerWinsTheGlowWormLevelPastItsBombsAndTheBossLevel) {
+    // 1-4 is won by its glow-worms and has bombs to keep clear of; 1-13 has the boss that rises
+    // above the player and strikes, falling rocks and thorn balls.
+    const struct {
+        const char* level;
+        const char* name;
+    } cases[] = {{"map/level_1-4.gmap", "1-4"}, {"map/level_1-13.gmap", "1-13"}};
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string file = std::string(c.name) + ".json";
+        auto r = hopla(dir, std::string("--level ") + c.level + " --autoplay --frames 3000", file);
+        ASSERT_EQ(r.status, 0) << c.name << r.err;
+        const nlohmann::json j = report(dir, file);
+        ASSERT_TRUE(j.is_object()) << c.name;
+        EXPECT_EQ(j["run"]["game_state"], 1) << c.name;
+        EXPECT_EQ(j["run"]["dialog"], "CUIWinDialog") << c.name;
+        EXPECT_EQ(j["run"]["deaths"], 0) << c.name;
+        EXPECT_LT(j["frames"].get<int>(), 3000) << c.name;
+    }
+}
+
 TEST(Autoplay, ARunRepeatsWithItsSeedAndARunWithoutInputIsLost) {
     testsupport::TempDir dir;
     const std::string level = shortLevel(dir, 2400, 25);
