@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 14 levels, 67 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 24 levels, 68 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -43,8 +43,9 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
     // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 2: not built yet: 2-1, "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels: chapter 4: not built yet: 4-1, "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("levels: chapter 1:"), std::string::npos) << "every level of chapter 1 ships\n" << r.out;
+    EXPECT_EQ(r.out.find("levels: chapter 2:"), std::string::npos) << "every level of chapter 2 ships\n" << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {
