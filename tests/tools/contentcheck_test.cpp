@@ -34,7 +34,7 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto r = check("");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_NE(r.out.find("checked 34 levels, 69 sections and " + std::to_string(std::size(kGameSounds)) +
+    EXPECT_NE(r.out.find("checked 44 levels, 70 sections and " + std::to_string(std::size(kGameSounds)) +
                          " sounds: ok"),
               std::string::npos)
         << r.out;
@@ -42,9 +42,8 @@ TEST(ContentCheck, TheShippedLevelsAndSectionsPass) {
     auto relative = testsupport::runCommand(std::string("cd ") + HOPLA_SOURCE_DIR + " && " +
                                             HOPLA_CONTENTCHECK_EXE + " --res-dir res");
     EXPECT_EQ(relative.status, 0) << relative.err;
-    // The level table names levels that later work builds: listed, no fault.
-    EXPECT_NE(r.out.find("levels: chapter 2: not built yet: 2-1, "), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("levels: chapter 1:"), std::string::npos) << "every level of chapter 1 ships\n" << r.out;
+    // Every level the level table names ships: no chapter lists levels still to be built.
+    EXPECT_EQ(r.out.find("not built yet"), std::string::npos) << r.out;
 }
 
 TEST(ContentCheck, TheLevelTableAndTheRankingFileAreChecked) {

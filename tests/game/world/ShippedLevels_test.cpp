@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <regex>
 
 using namespace gametest;
 
@@ -186,4 +188,42 @@ TEST_F(ShippedLevelsTest, EveryLedgeIsWithinOneJumpOfTheOneBelow) {
         CGameWorldMgr::getInstance()->closeOneGameWorld(world);
         step();
     }
+}
+
+// Every story level wears its chapter's scenery: the background layout, side walls and cloud band
+// that the endless map names for the chapter (its "bgInfo"), on every layer; its "levelName" is
+// its file's chapter-level (the ground picture and the music follow that chapter), and the
+// chapter's ground picture exists.
+TEST_F(ShippedLevelsTest, EveryStoryLevelWearsItsChaptersScenery) {
+    vexa::FileUtils* fu = vexa::FileUtils::getInstance();
+    const vexa::ValueMap endless = fu->getValueMapFromFile("map/level_0-0.gmap");
+    const vexa::ValueMap& bgInfo = vexa::valueForKey(endless, "bgInfo").asValueMap();
+    ASSERT_FALSE(bgInfo.empty());
+    const std::regex name("level_([0-9]+)-([0-9]+)\\.gmap");
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(HOPLA_RES_DIR) + "/map")) {
+        const std::string file = entry.path().filename().string();
+        std::smatch m;
+        if (!std::regex_match(file, m, name) || m[1] == "0") continue;
+        SCOPED_TRACE(file);
+        ++levels;
+        const std::string chapter = m[1];
+        const vexa::ValueMap level = fu->getValueMapFromFile("map/" + file);
+        EXPECT_EQ(vexa::valueForKey(level, "levelName").asString(), chapter + "-" + std::string(m[2]));
+        ASSERT_TRUE(bgInfo.count(chapter)) << "the endless map has no scenery for chapter " << chapter;
+        const vexa::ValueMap& look = bgInfo.at(chapter).asValueMap();
+        std::string bg = vexa::valueForKey(level, "bgNodePath").asString();
+        if (bg.empty()) bg = "mapBg.csb";
+        EXPECT_EQ(bg, vexa::valueForKey(look, "bgNodePath").asString());
+        EXPECT_TRUE(fu->isFileExist("mapSection/res/img/" + chapter + "/ground.png"));
+        int layerNo = 0;
+        for (const vexa::Value& layer : vexa::valueForKey(level, "mapData").asValueVector()) {
+            SCOPED_TRACE("layer " + std::to_string(++layerNo));
+            const vexa::ValueMap& l = layer.asValueMap();
+            for (const char* key : {"leftBgPath", "rightBgPath", "cloudArmPath"})
+                EXPECT_EQ(vexa::valueForKey(l, key).asString(), vexa::valueForKey(look, key).asString()) << key;
+        }
+        EXPECT_GT(layerNo, 0);
+    }
+    EXPECT_GE(levels, 13) << "chapter 1's levels at least";
 }
