@@ -2,7 +2,8 @@
 'use strict';
 // The web build's check (scripts/web --test): the WebAssembly module and the desktop program
 // play the same scripted run headless, with the same seed, clock and input, and:
-//   - their run reports are equal apart from the timings and the memory figure;
+//   - their run reports are equal apart from the timings (the run's world tick too) and the
+//     memory figure;
 //   - their analytics lines (frame, wall time, method, arguments) are equal;
 //   - their last frames are the same picture up to blending rounding: the desktop's SDL blends
 //     with SIMD code that rounds differently from the portable C the web build runs, so a
@@ -127,9 +128,16 @@ function differences(a, b, where = '') {
     return keys.flatMap((k) => differences(a[k], b[k], where ? where + '.' + k : k));
 }
 
+// The same figures inside the run's own section (the world tick's timings).
+const RUN_MACHINE_KEYS = new Set(['tick_ms']);
+
 function withoutMachineFigures(report) {
     const copy = { ...report };
     for (const key of MACHINE_KEYS) delete copy[key];
+    if (copy.run && typeof copy.run === 'object') {
+        copy.run = { ...copy.run };
+        for (const key of RUN_MACHINE_KEYS) delete copy.run[key];
+    }
     return copy;
 }
 
