@@ -89,6 +89,32 @@ TEST(Autoplay, TheBuiltInPlayerWinsTheGlowWormLevelPastItsBombsAndTheBossLevel) 
     }
 }
 
+// One level of each later chapter, played whole: its boss level, the hardest of the chapter
+// (every story level is played by scripts/autoplay-levels; these keep CI short).
+class AutoplayChapterSample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AutoplayChapterSample, TheChaptersBossLevelIsWonWithoutADeath) {
+    testsupport::TempDir dir;
+    const std::string name = GetParam();
+    auto r = hopla(dir, "--level map/level_" + name + ".gmap --autoplay --frames 4000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json j = report(dir);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["run"]["level"], name);
+    EXPECT_EQ(j["run"]["game_state"], 1);
+    EXPECT_EQ(j["run"]["dialog"], "CUIWinDialog");
+    EXPECT_EQ(j["run"]["deaths"], 0);
+    EXPECT_LT(j["frames"].get<int>(), 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterChapters, AutoplayChapterSample, ::testing::Values("2-10", "3-10", "4-9"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string n = info.param;
+                             for (char& c : n)
+                                 if (c == '-') c = '_';
+                             return "level_" + n;
+                         });
+
 TEST(Autoplay, ARunRepeatsWithItsSeedAndARunWithoutInputIsLost) {
     testsupport::TempDir dir;
     const std::string level = shortLevel(dir, 2400, 25);
