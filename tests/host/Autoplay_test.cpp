@@ -107,7 +107,7 @@ TEST_P(AutoplayChapterSample, TheChaptersBossLevelIsWonWithoutADeath) {
     EXPECT_LT(j["frames"].get<int>(), 4000);
 }
 
-INSTANTIATE_TEST_SUITE_P(LaterChapters, AutoplayChapterSample, ::testing::Values("2-10", "3-10", "4-9"),
+INSTANTIATE_TEST_SUITE_P(LaterChapters, AutoplayChapterSample, ::testing::Values("2-10", "3-10", "4-10"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string n = info.param;
                              for (char& c : n)
