@@ -151,6 +151,22 @@ inline ValueMap levelDesc(int layers = 1, float height = 20000.0f) {
     };
 }
 
+/** A story world that answers as the endless world: the rules that differ for endless runs
+ *  (removals, revives, power, the player's states) ask only type(). */
+class EndlessTypeWorld : public CGameWorld {
+public:
+    static EndlessTypeWorld* make(const ValueMap& desc) {
+        auto* w = new EndlessTypeWorld();
+        if (!w->init(desc)) {
+            w->release();
+            return nullptr;
+        }
+        w->autorelease();
+        return w;
+    }
+    int type() const override { return 2; }
+};
+
 class GameWorldFixture : public testsupport::EngineFixture {
 protected:
     vexa::Scene* makeScene() override { return vexa::Scene::createWithPhysics(); }

@@ -10,21 +10,6 @@ using namespace gametest;
 
 namespace {
 
-// The endless world is its own class later; its removal rule depends only on type() == 2.
-class EndlessTypeWorld : public CGameWorld {
-public:
-    static EndlessTypeWorld* make(const ValueMap& desc) {
-        auto* w = new EndlessTypeWorld();
-        if (!w->init(desc)) {
-            w->release();
-            return nullptr;
-        }
-        w->autorelease();
-        return w;
-    }
-    int type() const override { return 2; }
-};
-
 class BlockGroupTest : public GameWorldFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {

@@ -42,21 +42,6 @@ public:
     std::vector<std::string>* names; // not owned
 };
 
-// The endless world is its own class later; its rules depend only on type() == 2.
-class EndlessTypeWorld : public CGameWorld {
-public:
-    static EndlessTypeWorld* make(const ValueMap& desc) {
-        auto* w = new EndlessTypeWorld();
-        if (!w->init(desc)) {
-            w->release();
-            return nullptr;
-        }
-        w->autorelease();
-        return w;
-    }
-    int type() const override { return 2; }
-};
-
 class MonsterFixture : public GameWorldFixture {
 protected:
     void SetUp() override {

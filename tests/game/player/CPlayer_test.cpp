@@ -627,16 +627,6 @@ TEST_F(PlayerTest, ThePlayerStandsOnTheStartingFloor) {
     EXPECT_EQ(p->getSkeleton()->getParent(), p->getInsideNode());
 }
 
-namespace {
-
-// The endless world is its own class later; what the revive does depends on type().
-class EndlessTypeWorld : public CGameWorld {
-public:
-    int type() const override { return 2; }
-};
-
-} // namespace
-
 TEST_F(PlayerTest, ARevivePaysItsPriceAndSprintsOutOfDeath) {
     CGameRecordDataMgr* record = CGameRecordDataMgr::getInstance();
     vexa::Configuration::getInstance()->setValue("canResurgenceTime", Value(3));

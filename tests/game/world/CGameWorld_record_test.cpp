@@ -31,12 +31,6 @@ protected:
     CGameRecordDataMgr* record = nullptr;
 };
 
-// The endless world is its own class later; the power it takes depends on type().
-class EndlessTypeWorld : public CGameWorld {
-public:
-    int type() const override { return 2; }
-};
-
 } // namespace
 
 TEST_F(WorldRecordTest, TheSelectedRolePlaysAtItsLevel) {

@@ -54,18 +54,6 @@ public:
     std::function<void()> onTick;
 };
 
-// The endless world is its own class later; what the world does differently depends on type().
-class EndlessTypeWorld : public CGameWorld {
-public:
-    int type() const override { return 2; }
-    static EndlessTypeWorld* make(const ValueMap& desc) {
-        auto* w = new EndlessTypeWorld();
-        w->init(desc);
-        w->autorelease();
-        return w;
-    }
-};
-
 } // namespace
 
 TEST_F(GameWorldTest, MalformedLevelsAreRefused) {

@@ -71,21 +71,6 @@ inline const char* const kPedalArmatures = R"({
   ]
 })";
 
-// The endless world is its own class later; its removal rules depend only on type() == 2.
-class EndlessTypeWorld : public CGameWorld {
-public:
-    static EndlessTypeWorld* make(const ValueMap& desc) {
-        auto* w = new EndlessTypeWorld();
-        if (!w->init(desc)) {
-            w->release();
-            return nullptr;
-        }
-        w->autorelease();
-        return w;
-    }
-    int type() const override { return 2; }
-};
-
 class PedalFixture : public GameWorldFixture {
 protected:
     void SetUp() override {

@@ -29,21 +29,6 @@ using namespace gametest;
 
 constexpr float kDt = 1.0f / 30;
 
-/** A story world that answers as the endless world: the states ask only type(). */
-class EndlessTypeWorld : public CGameWorld {
-public:
-    static EndlessTypeWorld* make(const ValueMap& desc) {
-        auto* w = new EndlessTypeWorld();
-        if (!w->init(desc)) {
-            w->release();
-            return nullptr;
-        }
-        w->autorelease();
-        return w;
-    }
-    int type() const override { return 2; }
-};
-
 class MovementStateFixture : public GameWorldFixture {
 protected:
     void SetUp() override {
