@@ -45,14 +45,7 @@ bool CMonsterMechanicalFly::onPhyContactBegin(vexa::PhysicsContact& contact) {
     if (!readContact(contact, &c)) return true;
     if (!isPlayer(c.other)) return true;
     if (isAllPurposeCircle(c.theirs)) {
-        const float sx = _renderNode ? _renderNode->getScaleX() : 0.0f;
-        if (sx > 0.0f) {
-            _disarmed = 1;
-            if (_skeleton) _skeleton->setAnimation(0, "gethit_2_1", false);
-        } else if (sx < 0.0f) {
-            _disarmed = -1;
-            if (_skeleton) _skeleton->setAnimation(0, "gethit_3_1", false);
-        }
+        disarmByFacing("gethit_2_1", "gethit_3_1");
         return true;
     }
     if (isDisarmed()) return false;

@@ -40,14 +40,7 @@ bool CMonsterMoveOnPedal::onPhyContactBegin(vexa::PhysicsContact& contact) {
     if (!isPlayer(c.other)) return true;
     if (isAllPurposeCircle(c.theirs)) {
         // The walker turns only its skeleton: the render node keeps the layout's facing.
-        const float sx = _renderNode ? _renderNode->getScaleX() : 0.0f;
-        if (sx > 0.0f) {
-            _disarmed = 1;
-            if (_skeleton) _skeleton->setAnimation(0, "gethit_2", false);
-        } else if (sx < 0.0f) {
-            _disarmed = -1;
-            if (_skeleton) _skeleton->setAnimation(0, "gethit_4", false);
-        }
+        disarmByFacing("gethit_2", "gethit_4");
         return true;
     }
     if (isDisarmed()) return false;

@@ -204,3 +204,10 @@ void CMonsterWalker::resetPatrol() {
     if (_skeleton && _relaxListener) _skeleton->removeEventListener(_relaxListener);
     _relaxListener = 0;
 }
+
+void CMonsterWalker::disarmByFacing(const char* facingRight, const char* facingLeft) {
+    const float sx = _renderNode ? _renderNode->getScaleX() : 0.0f;
+    if (sx == 0.0f) return;
+    _disarmed = sx > 0.0f ? 1 : -1;
+    if (_skeleton) _skeleton->setAnimation(0, sx > 0.0f ? facingRight : facingLeft, false);
+}

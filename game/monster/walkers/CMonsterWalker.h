@@ -87,6 +87,9 @@ protected:
     /** The animation of a turn at an edge. */
     virtual std::string pickTurnAnimation() const = 0;
 
+    /** The all-purpose circle reached it: disarmed by its render node's facing (1 facing right,
+     *  -1 facing left) with that facing's animation once; a node of scale 0 stays armed. */
+    void disarmByFacing(const char* facingRight, const char* facingLeft);
     /** Plays name once on track 0 when it is not current already; returns nothing. */
     void playIfNotCurrent(const std::string& name, bool loop);
     /** The name of track 0's animation, "" when it is empty. */
